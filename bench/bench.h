@@ -1,0 +1,36 @@
+// Benchmarks in emulated cycles. Each benchmark gets a stopwatch made of timers 1 and 2 cascaded
+// (timer 1 counts every cycle, timer 2 counts its overflows); the framework reports
+// "bench <name>\t<cycles>" lines that the runner turns into a table and build/bench.json.
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+
+class Stopwatch {
+ public:
+  void start();
+  void stop();
+  std::uint32_t elapsed() const { return elapsed_; }
+
+ private:
+  std::uint32_t elapsed_ = 0;
+};
+
+// A benchmark starts and stops the stopwatch around what it measures; `divisor` turns a total
+// into a mean per item.
+using BenchFn = void (*)(Stopwatch&);
+
+struct Registration {
+  Registration(const char* name, std::uint32_t divisor, BenchFn fn);
+};
+
+}  // namespace bench
+
+#define BENCH_CAT2(a, b) a##b
+#define BENCH_CAT(a, b) BENCH_CAT2(a, b)
+// BENCHMARK(fn_name, "operation name", divisor) { sw.start(); ...; sw.stop(); }
+#define BENCHMARK(fn_name, label, divisor)                                                    \
+  static void fn_name(::bench::Stopwatch& sw);                                                \
+  static const ::bench::Registration BENCH_CAT(bench_registration_, fn_name){label, divisor, fn_name}; \
+  static void fn_name(::bench::Stopwatch& sw)

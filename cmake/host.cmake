@@ -1,0 +1,47 @@
+# The host build: tools, host unit tests, end-to-end tests, and the cross build of the images.
+include(ExternalProject)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+set(HOST_WARNINGS -Wall -Wextra -Wshadow)
+if(TUMBLER_WERROR)
+  list(APPEND HOST_WARNINGS -Werror)
+endif()
+set(SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+find_package(GTest REQUIRED)
+enable_testing()
+
+# The images, built by the cross toolchain into build/gba; the shipped image lands in build/.
+set(GBA_BUILD_DIR ${CMAKE_BINARY_DIR}/gba)
+ExternalProject_Add(gba_images
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${GBA_BUILD_DIR}
+  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  CMAKE_ARGS
+    -DGBA_TARGET_BUILD=ON
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/arm-none-eabi.cmake
+    -DGBA_OUTPUT_DIR=${CMAKE_BINARY_DIR}
+    -DTUMBLER_WERROR=${TUMBLER_WERROR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  USES_TERMINAL_BUILD ON)
+set(GBA_IMAGE ${CMAKE_BINARY_DIR}/gba_tumbler.mb)
+
+add_subdirectory(tools/runner)
+add_subdirectory(tests/host)
+add_subdirectory(tests/e2e)
+
+# Each on-target test image runs in the emulator until it prints its "N passed, N failed" line.
+file(GLOB TARGET_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/target/*_test.cpp)
+foreach(source ${TARGET_TESTS})
+  get_filename_component(name ${source} NAME_WE)
+  add_test(NAME target.${name}
+    COMMAND gba-runner ${GBA_BUILD_DIR}/tests/target/${name}.mb --until-done --max-frames 36000)
+  set_tests_properties(target.${name} PROPERTIES LABELS target)
+endforeach()

@@ -1,0 +1,7 @@
+// The hardware surface: registers, memories and the emulator's debug port.
+#pragma once
+
+#include "debug_port.h"
+#include "memory.h"
+#include "register.h"
+#include "registers.h"

@@ -1,0 +1,79 @@
+// The console's memories. Palette RAM, video RAM and OAM sit on a 16-bit bus that doubles or
+// drops byte stores, so their types offer 16- and 32-bit access only (a byte change is a 16-bit
+// read, the byte replaced, a 16-bit write). Save memory has an 8-bit bus and offers byte access
+// only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hw {
+
+template <std::uintptr_t Base, std::size_t Bytes>
+struct Memory16 {
+  static constexpr std::uintptr_t base = Base;
+  static constexpr std::size_t size_bytes = Bytes;
+  static constexpr std::size_t size_u16 = Bytes / 2;
+
+  volatile std::uint16_t* halfwords() const { return reinterpret_cast<volatile std::uint16_t*>(Base); }
+  volatile std::uint32_t* words() const { return reinterpret_cast<volatile std::uint32_t*>(Base); }
+
+  std::uint16_t read16(std::size_t index) const { return halfwords()[index]; }
+  void write16(std::size_t index, std::uint16_t value) const { halfwords()[index] = value; }
+  std::uint32_t read32(std::size_t index) const { return words()[index]; }
+  void write32(std::size_t index, std::uint32_t value) const { words()[index] = value; }
+
+  std::uint8_t read8(std::size_t byte_offset) const {
+    return static_cast<std::uint8_t>(read16(byte_offset >> 1) >> ((byte_offset & 1) * 8));
+  }
+  // Replaces one byte by a 16-bit read-modify-write of the halfword that holds it.
+  void write8(std::size_t byte_offset, std::uint8_t value) const {
+    const unsigned shift = (byte_offset & 1) * 8;
+    const std::uint16_t old = read16(byte_offset >> 1);
+    write16(byte_offset >> 1,
+            static_cast<std::uint16_t>((old & ~(0xFFu << shift)) | (unsigned{value} << shift)));
+  }
+};
+
+// Background and object palettes: 256 colours of 16 bits each.
+inline constexpr Memory16<0x05000000, 0x200> BG_PALETTE;
+inline constexpr Memory16<0x05000200, 0x200> OBJ_PALETTE;
+
+// Video RAM: background tiles and maps (32 screen base blocks of 2 KiB, 4 character base
+// blocks of 16 KiB), then object tiles. Bitmap pages start at 0x06000000 and 0x0600A000.
+inline constexpr Memory16<0x06000000, 0x18000> VRAM;
+inline constexpr Memory16<0x06000000, 0x10000> BG_VRAM;
+inline constexpr Memory16<0x06010000, 0x8000> OBJ_VRAM;
+inline constexpr Memory16<0x06000000, 0xA000> BITMAP_PAGE0;
+inline constexpr Memory16<0x0600A000, 0xA000> BITMAP_PAGE1;
+inline constexpr std::size_t SCREEN_WIDTH = 240;
+inline constexpr std::size_t SCREEN_HEIGHT = 160;
+
+// Object attribute memory: 128 entries of 8 bytes.
+inline constexpr Memory16<0x07000000, 0x400> OAM;
+
+// Battery-backed save memory, 8-bit access only.
+struct SaveMemory {
+  static constexpr std::uintptr_t base = 0x0E000000;
+  static constexpr std::size_t size_bytes = 0x8000;
+  std::uint8_t read(std::size_t offset) const {
+    return reinterpret_cast<volatile std::uint8_t*>(base)[offset];
+  }
+  void write(std::size_t offset, std::uint8_t value) const {
+    reinterpret_cast<volatile std::uint8_t*>(base)[offset] = value;
+  }
+};
+inline constexpr SaveMemory SRAM;
+
+// Work RAM and cartridge space, for code that asks where it runs.
+inline constexpr std::uintptr_t EWRAM_START = 0x02000000;
+inline constexpr std::uintptr_t EWRAM_END = 0x02040000;
+inline constexpr std::uintptr_t IWRAM_START = 0x03000000;
+inline constexpr std::uintptr_t IWRAM_END = 0x03008000;
+inline constexpr std::uintptr_t ROM_START = 0x08000000;
+inline constexpr std::uintptr_t ROM_MIRROR = 0x0A000000;
+
+// True for an address in cartridge space (bit 27 set: 0x08000000 and up).
+constexpr bool in_cartridge_space(std::uintptr_t address) { return (address & ROM_START) != 0; }
+
+}  // namespace hw

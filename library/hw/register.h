@@ -1,0 +1,69 @@
+// Typed memory-mapped registers. Each register is bound to one compile-time address and a
+// width; whether it can be read, written or both is part of its type, so a read of a write-only
+// register (which returns garbage on the console) does not compile. Every accessor is a single
+// volatile load or store, inlined.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+
+namespace hw {
+
+enum class Access { ReadOnly, WriteOnly, ReadWrite };
+
+template <std::unsigned_integral T, Access A>
+struct RegisterAt {
+  std::uintptr_t address;
+
+  volatile T& ref() const { return *reinterpret_cast<volatile T*>(address); }
+
+  T read() const
+    requires(A != Access::WriteOnly)
+  {
+    return ref();
+  }
+  void write(T value) const
+    requires(A != Access::ReadOnly)
+  {
+    ref() = value;
+  }
+  // One read-modify-write step: the register keeps its other bits.
+  void set_bits(T mask) const
+    requires(A == Access::ReadWrite)
+  {
+    ref() = static_cast<T>(ref() | mask);
+  }
+  void clear_bits(T mask) const
+    requires(A == Access::ReadWrite)
+  {
+    ref() = static_cast<T>(ref() & static_cast<T>(~mask));
+  }
+};
+
+template <std::unsigned_integral T, std::uintptr_t Address, Access A = Access::ReadWrite>
+struct Register : RegisterAt<T, A> {
+  static constexpr std::uintptr_t address_v = Address;
+  constexpr Register() : RegisterAt<T, A>{Address} {}
+};
+
+// `Count` registers of one kind, `Stride` bytes apart (BG0CNT..BG3CNT, the DMA channels...).
+template <std::unsigned_integral T, std::uintptr_t Base, std::size_t Count, std::size_t Stride,
+          Access A = Access::ReadWrite>
+struct RegisterArray {
+  static constexpr std::size_t size = Count;
+  constexpr RegisterAt<T, A> operator[](std::size_t n) const { return {Base + n * Stride}; }
+};
+
+template <std::uintptr_t A>
+using RW16 = Register<std::uint16_t, A, Access::ReadWrite>;
+template <std::uintptr_t A>
+using RO16 = Register<std::uint16_t, A, Access::ReadOnly>;
+template <std::uintptr_t A>
+using WO16 = Register<std::uint16_t, A, Access::WriteOnly>;
+template <std::uintptr_t A>
+using RW32 = Register<std::uint32_t, A, Access::ReadWrite>;
+template <std::uintptr_t A>
+using WO32 = Register<std::uint32_t, A, Access::WriteOnly>;
+
+}  // namespace hw
