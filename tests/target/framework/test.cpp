@@ -21,6 +21,23 @@ Entry tests[kMaxTests];
 int test_count = 0;
 int failures_in_test = 0;
 
+// Decimal and hex text of a 64-bit value (the small printf has no long long).
+void format_value(long long v, char* out, std::size_t size) {
+  char digits[24];
+  int n = 0;
+  unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  char decimal[26];
+  int k = 0;
+  if (v < 0) decimal[k++] = '-';
+  while (n > 0) decimal[k++] = digits[--n];
+  decimal[k] = '\0';
+  snprintf(out, size, "%s (0x%lx)", decimal, static_cast<unsigned long>(v));
+}
+
 }  // namespace
 
 Registration::Registration(const char* name, TestFn fn) {
@@ -47,8 +64,11 @@ bool check(bool ok, const char* file, int line, const char* what) {
 bool check_eq(long long expected, long long actual, const char* file, int line, const char* what) {
   if (expected != actual) {
     ++failures_in_test;
-    log("FAIL %s:%d: %s: expected %lld (0x%llx), actual %lld (0x%llx)", file, line, what, expected,
-        static_cast<unsigned long long>(expected), actual, static_cast<unsigned long long>(actual));
+    char want[48];
+    char got[48];
+    format_value(expected, want, sizeof want);
+    format_value(actual, got, sizeof got);
+    log("FAIL %s:%d: %s: expected %s, actual %s", file, line, what, want, got);
   }
   return expected == actual;
 }
