@@ -2,5 +2,9 @@
 #pragma once
 
 #include "library/assert.h"
+#include "library/bg.h"
 #include "library/int.h"
+#include "library/memory.h"
+#include "library/pal.h"
 #include "library/rot.h"
+#include "library/tile.h"

@@ -1,0 +1,127 @@
+// Background layers.
+#include "bg.h"
+
+#include "assert.h"
+#include "hw/registers.h"
+
+BgLayer vev_bg[4];
+
+namespace {
+
+constexpr unsigned LAYER_COUNT = 4;
+
+// BGnCNT fields, in the order vev_InitBg programs them. Bit 13 (wrap-around) is never written.
+struct Field {
+  std::uint16_t mask;
+  unsigned shift;
+};
+constexpr Field PRIORITY{0x0003, 0};
+constexpr Field CHAR_BASE{0x000C, 2};
+constexpr Field SCREEN_BASE{0x1F00, 8};
+constexpr Field COLOURS_256{0x0080, 7};
+constexpr Field SCREEN_SIZE{0xC000, 14};
+constexpr Field MOSAIC{0x0040, 6};
+constexpr Field CNT_FIELDS[] = {PRIORITY, CHAR_BASE, SCREEN_BASE, COLOURS_256, SCREEN_SIZE, MOSAIC};
+
+constexpr std::uint16_t DISPCNT_MODE = 0x0007;
+constexpr std::uint16_t DISPCNT_BG2_ON = 1u << 10;
+
+constexpr std::uint16_t layer_bit(unsigned bgno) { return static_cast<std::uint16_t>(1u << (8 + bgno)); }
+
+// One field of BGnCNT: cleared, then set to `value` (cut to the field's width); two separate
+// read-modify-writes, the other bits kept.
+void set_field(unsigned bgno, Field field, unsigned value) {
+  hw::BGCNT[bgno].clear_bits(field.mask);
+  hw::BGCNT[bgno].set_bits(static_cast<std::uint16_t>((value << field.shift) & field.mask));
+}
+
+void show_layer(unsigned bgno, bool on) {
+  hw::DISPCNT.clear_bits(layer_bit(bgno));
+  if (on) hw::DISPCNT.set_bits(layer_bit(bgno));
+}
+
+}  // namespace
+
+void vev_InitBg(std::uint16_t bgno, std::uint16_t visible, std::uint16_t prio, std::uint16_t mosaic) {
+  if (bgno >= LAYER_COUNT) return;
+  BgLayer& layer = vev_bg[bgno];
+  layer.visible = visible != 0 ? 1 : 0;
+  layer.prio = prio;
+  layer.mosaic = mosaic;
+  if (layer.ti == nullptr || layer.mi == nullptr) {
+    VEV_ASSERT_AS(false,
+                  "vev_InitBg: You need to set up the map and tile info (.mi and .ti) before running initbg!",
+                  "vev_bg[bgno].ti!=0 && vev_bg[bgno].mi!=0", 60);
+    return;
+  }
+  VEV_ASSERT_AS(!(layer.mi->map_rot == 1 && layer.ti->col_mode == 0),
+                "vev_InitBg: You cannot set a rotation map and 16 color tile sets in the GBA! use 256col.",
+                "!(vev_bg[bgno].mi->map_rot==1 && vev_bg[bgno].ti->col_mode==0)", 61);
+  set_field(bgno, PRIORITY, prio);
+  set_field(bgno, CHAR_BASE, layer.ti->cbb);
+  set_field(bgno, SCREEN_BASE, layer.mi->first_block);
+  set_field(bgno, COLOURS_256, layer.ti->col_mode != 0 ? 1 : 0);
+  set_field(bgno, SCREEN_SIZE, layer.mi->map_size);
+  set_field(bgno, MOSAIC, mosaic != 0 ? 1 : 0);
+  show_layer(bgno, layer.visible != 0);
+}
+
+void vev_DeInitBg(std::uint16_t bgno) {
+  if (bgno >= LAYER_COUNT) return;
+  BgLayer& layer = vev_bg[bgno];
+  vev_DeInitTileSet(layer.ti);
+  vev_DeInitMapSet(layer.mi);
+  layer.visible = 0;
+  show_layer(bgno, false);
+  layer.mi = nullptr;
+  layer.ti = nullptr;
+}
+
+void vev_ResetBg() {
+  vev_InitMemVram();
+  for (BgLayer& layer : vev_bg) layer = BgLayer{};
+  for (unsigned n = 0; n < LAYER_COUNT; ++n) {
+    for (const Field field : CNT_FIELDS) hw::BGCNT[n].clear_bits(field.mask);
+    hw::DISPCNT.clear_bits(layer_bit(n));
+  }
+  vev_bg[2].rot_x = 120;
+  vev_bg[2].rot_y = 80;
+}
+
+std::uint8_t vev_GetBgType(std::uint8_t bgno) {
+  const unsigned mode = hw::DISPCNT.read() & DISPCNT_MODE;
+  VEV_ASSERT_AS(mode < 3, "vev_GetBgRotType: you can only run this in BGMode 0-2", "F_DISCNT_BGMODE_GET<3", 143);
+  return vev::bg::layer_type(mode, bgno);
+}
+
+void vev_SetBgMode(std::uint8_t mode) {
+  const std::uint16_t m = mode & DISPCNT_MODE;
+  hw::DISPCNT.clear_bits(DISPCNT_MODE);
+  hw::DISPCNT.set_bits(m);
+  if (m > 2) hw::DISPCNT.set_bits(DISPCNT_BG2_ON);
+}
+
+void vev_SetBgVisible(std::uint16_t bgno, std::uint16_t visible) {
+  if (bgno >= LAYER_COUNT) return;
+  vev_bg[bgno].visible = visible != 0 ? 1 : 0;
+  show_layer(bgno, visible != 0);
+}
+
+void vev_SetBgXY(std::uint16_t bgno, std::int16_t x, std::int16_t y) {
+  if (bgno >= LAYER_COUNT) return;
+  hw::BGHOFS[bgno].write(static_cast<std::uint16_t>(x));
+  hw::BGVOFS[bgno].write(static_cast<std::uint16_t>(y));
+}
+
+void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::int32_t zoom) {
+  if (bgno != 2 && bgno != 3) return;
+  const vev::AffineParams p =
+      vev::bg::rot_layer_params(angle, cx, cy, vev_bg[bgno].rot_x, vev_bg[bgno].rot_y, zoom);
+  const hw::BgAffineRegisters regs = hw::bg_affine(bgno);
+  regs.x.write(static_cast<std::uint32_t>(p.x));
+  regs.y.write(static_cast<std::uint32_t>(p.y));
+  regs.pa.write(static_cast<std::uint16_t>(p.pa));
+  regs.pb.write(static_cast<std::uint16_t>(p.pb));
+  regs.pc.write(static_cast<std::uint16_t>(p.pc));
+  regs.pd.write(static_cast<std::uint16_t>(p.pd));
+}
