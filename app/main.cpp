@@ -5,7 +5,7 @@
 #include "library/hw/hw.h"
 
 int main() {
-  VEV_ASSERT_AS(false, "Assertion screen demonstration: press any key", "demo!=0", 1);
+  VEV_ASSERT_AS(false, "Assertion screen demonstration: press any key", "demo==1", 1);
   for (;;) {
     // Another report after each key press, so the screen can be seen to return.
     while ((hw::KEYINPUT.read() & hw::KEY_ALL) != hw::KEY_ALL) {

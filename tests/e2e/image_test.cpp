@@ -44,7 +44,7 @@ TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
   ASSERT_FALSE(emu.failed()) << emu.failure();
   EXPECT_EQ(emu.io(0x04000000), 0x0403);
   EXPECT_EQ(e2e::read_assert_row(emu, 10, 10, 0x7FFF), "ASSERTION FAILED:");
-  EXPECT_EQ(e2e::read_assert_row(emu, 30, 20, 0x00FF), "DEMO#=0");
+  EXPECT_EQ(e2e::read_assert_row(emu, 30, 20, 0x00FF), "DEMO==1");
   EXPECT_EQ(e2e::read_assert_row(emu, 10, 30, 0x7FFF), "IN FILE:");
   EXPECT_EQ(e2e::read_assert_row(emu, 30, 40, 0x00FF), "APP/MAIN.CPP");
   EXPECT_EQ(e2e::read_assert_row(emu, 30, 60, 0x00FF), "+1");
@@ -67,8 +67,8 @@ TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
 
 INSTANTIATE_TEST_SUITE_P(LoadPaths, StartsEitherWay,
                          ::testing::Values(gbaemu::LoadMode::Multiboot, gbaemu::LoadMode::Cartridge),
-                         [](const auto& info) {
-                           return info.param == gbaemu::LoadMode::Multiboot ? "Multiboot" : "Cartridge";
+                         [](const auto& param_info) {
+                           return param_info.param == gbaemu::LoadMode::Multiboot ? "Multiboot" : "Cartridge";
                          });
 
 }  // namespace
