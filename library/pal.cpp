@@ -17,6 +17,12 @@ void copy_bank(volatile std::uint16_t* dst, const void* src) {
   vev::dma3_copy(dst, src, BANK_COLOURS / 2, vev::DmaUnit::Word);
 }
 
+// vev_FadePal's loop, from fast internal RAM.
+__attribute__((section(".iwram.fade_colours"), target("arm"), long_call, noinline)) void fade_colours(
+    volatile std::uint16_t* colours, int step) {
+  for (unsigned i = 0; i < PALETTE_COLOURS; ++i) colours[i] = vev::pal::fade_colour(colours[i], step);
+}
+
 }  // namespace
 
 void vev_SetBgPalCol(std::uint8_t index, std::uint16_t colour) { hw::BG_PALETTE.write16(index, colour); }
@@ -56,7 +62,7 @@ void vev_LoadObjPal16(const void* src, std::uint8_t pal_no) {
 void vev_FadePal(std::uint8_t number, std::int8_t step) {
   if (number > 1) return;
   volatile std::uint16_t* colours = number == 0 ? hw::BG_PALETTE.halfwords() : hw::OBJ_PALETTE.halfwords();
-  for (unsigned i = 0; i < PALETTE_COLOURS; ++i) colours[i] = vev::pal::fade_colour(colours[i], step);
+  fade_colours(colours, step);
 }
 
 std::uint8_t vev_FadePalCol(std::uint16_t index, std::int8_t step) {

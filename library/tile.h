@@ -20,7 +20,7 @@ struct TileSetInfo {
 };
 
 // A map in background video memory.
-struct MapSetInfo {
+struct alignas(4) MapSetInfo {
   std::uint8_t first_block;  // first 2 KiB block, the layer's screen base block
   std::uint8_t map_rot;      // 0: text map (16-bit entries), 1: rotation map (8-bit entries)
   std::uint16_t map_size;    // 0 … 3

@@ -1,0 +1,111 @@
+// Benchmarks of the background display: map cells, maps, fragments and palettes.
+#include "bench.h"
+#include "library/zozedo.h"
+
+namespace {
+
+// The dice screen's layer 1: a 256-colour set at block 0 and a 64×64 text map after it.
+void set_up_text_layer(std::uint8_t bgno) {
+  vev_ResetBg();
+  vev_bg[bgno].ti = vev_InitTileEmptySet(190, 1, 1);
+  vev_bg[bgno].mi = vev_InitMapEmptySet(3, 0);
+}
+
+void tear_down_layer(std::uint8_t bgno) { vev_DeInitBg(bgno); }
+
+// Draws the blank run below from fast internal RAM (defined at the end of the file).
+void draw_blanks_fast();
+
+std::uint16_t picture_map[12 * 16];
+std::uint16_t palette[256];
+
+}  // namespace
+
+// 237 blank characters drawn as the application draws text: four cells a character, 15
+// characters a row, continuation rows from tile column 1.
+BENCHMARK(set_map_tile_per_cell, "vev_SetMapTile per cell", 948) {
+  set_up_text_layer(1);
+  unsigned x = 0;
+  unsigned y = 20;
+  sw.start();
+  for (unsigned ch = 0; ch < 237; ++ch) {
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0);
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y), 1);
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y + 1), 2);
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1), 3);
+    if (x >= 28) {
+      y += 2;
+      x = 1;
+    } else {
+      x += 2;
+    }
+  }
+  sw.stop();
+  tear_down_layer(1);
+}
+
+BENCHMARK(set_map_tile_per_cell_fast_caller, "vev_SetMapTile per cell, caller in fast RAM", 948) {
+  set_up_text_layer(1);
+  sw.start();
+  draw_blanks_fast();
+  sw.stop();
+  tear_down_layer(1);
+}
+
+BENCHMARK(init_map_empty_set_64x64, "vev_InitMapEmptySet 64x64", 1) {
+  vev_ResetBg();
+  TileSetInfo* ti = vev_InitTileEmptySet(190, 1, 1);
+  sw.start();
+  MapSetInfo* mi = vev_InitMapEmptySet(3, 0);
+  sw.stop();
+  vev_DeInitMapSet(mi);
+  vev_DeInitTileSet(ti);
+}
+
+BENCHMARK(insert_map_fragment_12x16, "vev_InsertMapFragment 12x16", 1) {
+  for (unsigned i = 0; i < 12 * 16; ++i) picture_map[i] = static_cast<std::uint16_t>(i);
+  set_up_text_layer(0);
+  MapFragmentInfo* mfi = vev_InitMapFragment(picture_map, 12, 16, 0, 0, 12, 16, 0);
+  sw.start();
+  vev_InsertMapFragment(mfi, 0, 18, 4);
+  sw.stop();
+  vev_DeInitMapFragment(mfi);
+  tear_down_layer(0);
+}
+
+BENCHMARK(load_bg_pal_256, "vev_LoadBGPal256", 1) {
+  for (unsigned i = 0; i < 256; ++i) palette[i] = static_cast<std::uint16_t>(i * 0x0421u);
+  sw.start();
+  vev_LoadBGPal256(palette);
+  sw.stop();
+}
+
+BENCHMARK(fade_pal, "vev_FadePal", 1) {
+  for (unsigned i = 0; i < 256; ++i) vev_SetBgPalCol(static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(i * 0x0421u));
+  sw.start();
+  vev_FadePal(0, 1);
+  sw.stop();
+}
+
+namespace {
+
+// The same 948 cells as drawn from fast internal RAM: what the cell write itself costs, with the
+// least a call can cost around it.
+__attribute__((section(".iwram.draw_blanks_fast"), target("arm"), noinline)) void draw_blanks_fast() {
+  unsigned x = 0;
+  unsigned y = 20;
+  for (unsigned ch = 0; ch < 237; ++ch) {
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0);
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y), 1);
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y + 1), 2);
+    vev_SetMapTile(1, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1), 3);
+    if (x >= 28) {
+      y += 2;
+      x = 1;
+    } else {
+      x += 2;
+    }
+  }
+}
+
+}  // namespace
