@@ -34,11 +34,6 @@ ExternalProject_Add(gba_images
 set(GBA_IMAGE ${CMAKE_BINARY_DIR}/gba_tumbler.mb)
 
 add_subdirectory(tools/runner)
-# The runner's own tests count with the host level.
-get_property(runner_tests DIRECTORY tools/runner PROPERTY TESTS)
-if(runner_tests)
-  set_tests_properties(${runner_tests} PROPERTIES LABELS host)
-endif()
 add_subdirectory(tests/host)
 add_subdirectory(tests/e2e)
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "assert_screen.h"
+#include "library/hw/memory.h"
+#include "library/hw/registers.h"
 #include "tools/runner/emulator.h"
 
 namespace {
@@ -42,7 +44,7 @@ TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
   emu.echo_log = false;
   emu.run_frames(30);
   ASSERT_FALSE(emu.failed()) << emu.failure();
-  EXPECT_EQ(emu.io(0x04000000), 0x0403);
+  EXPECT_EQ(emu.io(hw::DISPCNT.address_v), 0x0403);
   EXPECT_EQ(e2e::read_assert_row(emu, 10, 10, 0x7FFF), "ASSERTION FAILED:");
   EXPECT_EQ(e2e::read_assert_row(emu, 30, 20, 0x00FF), "DEMO==1");
   EXPECT_EQ(e2e::read_assert_row(emu, 10, 30, 0x7FFF), "IN FILE:");
@@ -53,10 +55,10 @@ TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
   // The program runs from external work RAM whichever way it was started.
   const auto main_address = emu.symbol("main");
   ASSERT_TRUE(main_address.has_value());
-  EXPECT_EQ(*main_address & 0xFF000000u, 0x02000000u);
+  EXPECT_EQ(*main_address & 0xFF000000u, hw::EWRAM_START);
   if (GetParam() == gbaemu::LoadMode::Cartridge) {
-    const std::uint32_t offset = (*main_address & ~1u) - 0x02000000u;
-    EXPECT_EQ(emu.read32(0x02000000u + offset), emu.read32(0x08000000u + offset)) << "copied to work RAM";
+    const std::uint32_t offset = (*main_address & ~1u) - hw::EWRAM_START;
+    EXPECT_EQ(emu.read32(hw::EWRAM_START + offset), emu.read32(hw::ROM_START + offset)) << "copied to work RAM";
   }
 
   emu.press(gbaemu::KEY_A, 5);
