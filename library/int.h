@@ -1,19 +1,58 @@
-// Interrupt ownership: the library's critical-section rule.
+// Interrupts: the handler table, the operations that install and remove handlers, the default
+// handler, and the library's critical-section rule. The dispatcher itself, intr_main, is ARM code
+// in fast internal work RAM (start/intr_main.s).
 #pragma once
 
 #include <cstdint>
 
 #include "hw/registers.h"
 
-// IME's bit 0 as it was when the current library critical section began (1: switch it on again
-// at the end).
-extern "C" volatile std::uint8_t _zozedo_intset;
+// A handler: no arguments, no result, Thumb or ARM (the dispatcher calls it by its address's low
+// bit).
+using IntFn = void (*)();
+
+// Interrupt numbers are the bits of IE and IF: 0 vertical blank, 1 horizontal blank, 2 vertical
+// counter match, 3 to 6 timers 0 to 3, 7 serial, 8 to 11 DMA 0 to 3, 12 keypad, 13 game pak.
+inline constexpr std::uint8_t INT_COUNT = 14;
+
+extern "C" {
+
+// One handler per interrupt number; an entry without a handler of the program's holds
+// vev_EmptyInt. Volatile so that an entry is stored before the enable bit that makes it reachable.
+extern IntFn volatile IntrTable[INT_COUNT];
+
+// IME's bit 0 as it was when the latest library critical section began (1: switch it on again at
+// the end).
+extern volatile std::uint8_t _zozedo_intset;
+
+// The dispatcher: entered from the BIOS on every interrupt, never called. Serves the lowest
+// pending enabled source, acknowledging only that one, and runs its handler in system mode on the
+// user stack with interrupts enabled, so any source nests into a running handler.
+void intr_main() __attribute__((long_call));
+
+}  // extern "C"
+
+// Switches interrupts off (IME = 0) and fills every entry with vev_EmptyInt. IE, IF and DISPSTAT
+// keep their values; interrupts stay off until the next vev_StartIntHandler.
+void vev_InitIntrTable();
+// Installs `handler` for interrupt `intno` (0 to 13), replacing any previous one, and enables it:
+// the IE bit, for 0 to 2 also the DISPSTAT enable bit, then IME on. The source's own enable bit
+// (timer, serial, DMA, key control; the match line for 2) is the caller's. A number above 13
+// changes nothing.
+void vev_StartIntHandler(std::uint8_t intno, IntFn handler);
+// Disables interrupt `intno` (its IE bit, for 0 to 2 also its DISPSTAT bit) and puts vev_EmptyInt
+// back in its entry. Other sources and IME keep their state. A number above 13 changes nothing.
+void vev_StopIntHandler(std::uint8_t intno);
+// The default handler: an enabled interrupt has no handler. Shows the assertion screen with
+// interrupts off and returns after a key; the source stays enabled.
+void vev_EmptyInt();
 
 namespace vev {
 
-// Scoped critical section: switches the interrupt master enable off for its lifetime if it was on,
-// and on again at the end. The state is also kept in the guard itself, so a section opened inside
-// another (an assertion inside a critical section) cannot lose the outer section's state.
+// Scoped critical section: switches the interrupt master enable off for its lifetime if it was
+// on, and on again at the end; a section that began with IME off leaves it off. The state is also
+// kept in the guard itself, so a section opened inside another (an assertion inside a critical
+// section) cannot lose the outer section's state, as one shared byte would.
 class InterruptsOff {
  public:
   InterruptsOff() : was_on_(static_cast<std::uint8_t>(hw::IME.read() & 1u)) {
@@ -29,5 +68,11 @@ class InterruptsOff {
  private:
   std::uint8_t was_on_;
 };
+
+// The enable bit of interrupt `intno` in DISPSTAT: 3, 4, 5 for the display sources 0, 1, 2; none
+// (0) for the others.
+constexpr std::uint16_t dispstat_enable_bit(unsigned intno) {
+  return intno < 3 ? static_cast<std::uint16_t>(0x0008u << intno) : std::uint16_t{0};
+}
 
 }  // namespace vev

@@ -8,3 +8,4 @@
 #include "library/pal.h"
 #include "library/rot.h"
 #include "library/tile.h"
+#include "library/vev.h"

@@ -73,6 +73,12 @@ inline constexpr std::uintptr_t IWRAM_END = 0x03008000;
 inline constexpr std::uintptr_t ROM_START = 0x08000000;
 inline constexpr std::uintptr_t ROM_MIRROR = 0x0A000000;
 
+// The BIOS's interrupt entry, where the processor goes on every interrupt: it saves r0-r3, r12 and
+// its return address, calls the routine in the vector word at the top of internal work RAM and
+// returns with `subs pc, lr, #4`. Code may branch here in interrupt mode to enter as the
+// processor does.
+inline constexpr std::uintptr_t BIOS_IRQ_ENTRY = 0x00000018;
+
 // True for an address in cartridge space (bit 27 set: 0x08000000 and up).
 constexpr bool in_cartridge_space(std::uintptr_t address) { return (address & ROM_START) != 0; }
 

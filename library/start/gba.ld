@@ -60,6 +60,7 @@ SECTIONS
   .data : ALIGN(4)
   {
     __data_start = .;
+    KEEP(*(.data.__gba_multiboot))  /* the multiboot marker word, which nothing references */
     *(.data .data.* .gnu.linkonce.d.*)
     . = ALIGN(4);
     __data_end = .;

@@ -1,0 +1,39 @@
+// Library initialisation and reset.
+#include "vev.h"
+
+#include <cstdlib>
+
+#include "bg.h"
+#include "hw/hw.h"
+#include "int.h"
+
+extern "C" {
+std::uint8_t intro_done = 0;
+volatile std::uint32_t run_in_mb = 0;
+std::uint32_t __gba_multiboot = 1;  // kept by the link layout although unreferenced
+
+// The library's exit-handler registration: the program never exits, so no handler would ever
+// run; nothing is stored and every registration succeeds.
+int atexit(void (*)(void)) { return 0; }
+}
+
+void vev_ResetAll() {
+  if (intro_done == 0) return;
+  vev_InitIntrTable();
+  vev_ResetBg();
+  // Object reset: vev_ResetObj() (object table, object memory, OAM) belongs here once objects exist.
+  // Window reset: vev_InitWin() belongs here once windows exist.
+  vev::reset_display_control(hw::DISPCNT);
+}
+
+void vev_Init() {
+  intro_done = 1;
+  vev_ResetAll();
+  // Start-up intro: vev_intro() belongs here once the intro exists.
+  vev_ResetAll();
+  for (std::size_t i = 0; i < hw::VRAM.size_bytes / 4; ++i) hw::VRAM.write32(i, 0);
+  (void)hw::IME.read();
+  hw::IME.write(0);
+}
+
+std::uint32_t vev_GetZOZedoVersion() { return vev::VERSION; }
