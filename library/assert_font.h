@@ -84,6 +84,17 @@ inline constexpr auto font = [] {
   return bytes;
 }();
 
+// The same glyphs as bit masks, bit 4 × row + column set for ink, for drawing with one load a glyph.
+inline constexpr auto ink_masks = [] {
+  std::array<std::uint32_t, GLYPH_COUNT> masks{};
+  for (std::size_t g = 0; g < GLYPH_COUNT; ++g) {
+    for (std::size_t k = 0; k < 20; ++k) {
+      if (font[g * 20 + k] == 0) masks[g] |= 1u << k;
+    }
+  }
+  return masks;
+}();
+
 }  // namespace vev::assert_font
 
 // Glyph indices of the punctuation characters.
@@ -140,7 +151,7 @@ constexpr std::uint8_t glyph_index(unsigned char c) {
 // run of spaces has carried past column 235 wraps before it is drawn, so no glyph is split across
 // pixel rows. Pixels right of column 239 or below row 159 are not plotted.
 template <class Plot>
-void draw_string(int x, int y, const char* text, Plot&& plot) {
+[[gnu::always_inline]] inline void draw_string(int x, int y, const char* text, Plot&& plot) {
   int cx = x;
   int row = y;
   for (const char* p = text; *p != '\0'; ++p) {
@@ -153,13 +164,13 @@ void draw_string(int x, int y, const char* text, Plot&& plot) {
       cx = x;
       row += LINE_STEP;
     }
-    const std::uint8_t* glyph = &font[glyph_index(c) * 20u];
-    for (int j = 0; j < GLYPH_HEIGHT; ++j) {
+    std::uint32_t ink = ink_masks[glyph_index(c)];
+    for (int j = 0; j < GLYPH_HEIGHT; ++j, ink >>= GLYPH_WIDTH) {
       const int py = row + j;
       if (py < 0 || py >= SCREEN_HEIGHT) continue;
       for (int i = 0; i < GLYPH_WIDTH; ++i) {
         const int px = cx + i;
-        if (glyph[4 * j + i] == 0 && px >= 0 && px < SCREEN_WIDTH) plot(py * SCREEN_WIDTH + px);
+        if (((ink >> i) & 1u) != 0 && px >= 0 && px < SCREEN_WIDTH) plot(py * SCREEN_WIDTH + px);
       }
     }
     cx += PITCH;
