@@ -267,7 +267,7 @@ __attribute__((naked, section(".iwram.vev_SetMapTile"), target("arm"))) void vev
       "ldrh    r0, [r0]\n\t"              // first_block | map_rot << 8
       "tst     r0, #0xFF00\n\t"
       "bne     1f\n\t"
-      "add     r0, r0, #0xC00\n\t"
+      "add     r0, r0, #0xC000\n\t"
       "mov     r0, r0, lsl #11\n\t"       // 0x06000000 + first_block * 2048
       "add     r0, r0, r2, lsl #6\n\t"
       "cmp     r12, #0x200000\n\t"        // tiles_x > 32: two screen blocks a block row
@@ -281,7 +281,7 @@ __attribute__((naked, section(".iwram.vev_SetMapTile"), target("arm"))) void vev
       "bx      lr\n"
       "1:\n\t"
       "and     r0, r0, #0xFF\n\t"
-      "add     r0, r0, #0xC00\n\t"
+      "add     r0, r0, #0xC000\n\t"
       "mov     r0, r0, lsl #11\n\t"
       "mov     r12, r12, lsr #16\n\t"
       "mla     r2, r12, r2, r1\n\t"       // n = tiles_x * y + x

@@ -35,8 +35,10 @@ inline bool shown() { return hw::VRAM.read16(MARK_PIXEL) != MARK; }
 inline void disarm() { target_test::hold_keys(0); }
 
 // True when the screen holds exactly the report of these texts: every pixel as the report draws
-// it (later texts over earlier ones), everything else black.
-inline bool shows(const char* message, const char* expression, const char* file, std::int32_t line) {
+// it (later texts over earlier ones), everything else black. Pixels below `from_pixel` are not
+// compared (an operation that carries on after its report may have written there).
+inline bool shows(const char* message, const char* expression, const char* file, std::int32_t line,
+                  std::size_t from_pixel = 0) {
   std::uint16_t* const expected = expected_screen();
   if (expected == nullptr) return false;
   for (std::size_t i = 0; i < PIXELS; ++i) expected[i] = 0;
@@ -61,7 +63,7 @@ inline bool shows(const char* message, const char* expression, const char* file,
   for (const Text& t : texts) {
     vev::assert_font::draw_string(t.x, t.y, t.text, [&](int pixel) { expected[pixel] = t.colour; });
   }
-  for (std::size_t i = 0; i < PIXELS; ++i) {
+  for (std::size_t i = from_pixel; i < PIXELS; ++i) {
     if (hw::VRAM.read16(i) != expected[i]) {
       target_test::log("report differs at pixel (%u,%u): 0x%04x, want 0x%04x", static_cast<unsigned>(i % 240),
                        static_cast<unsigned>(i / 240), hw::VRAM.read16(i), expected[i]);
