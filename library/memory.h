@@ -29,10 +29,12 @@ void vev_DeAllocMemVram(std::uint8_t first_block);
 void* vev_Malloc(std::size_t size);
 
 // Declaration attribute of functions placed in fast internal RAM (ARM code, called from anywhere).
+#ifndef VEV_FAST_CALL
 #if defined(__arm__)
 #define VEV_FAST_CALL __attribute__((long_call))
 #else
 #define VEV_FAST_CALL
+#endif
 #endif
 
 namespace vev {

@@ -122,7 +122,7 @@ TileSetInfo* vev_InitTileEmptySet(std::uint16_t count, std::uint8_t col_mode, st
 
 void vev_ReloadTileGfx(const TileSetInfo* ti, const void* src, std::uint16_t first_tile, std::uint16_t count) {
   if (ti == nullptr) return;
-  const std::uint32_t tile_bytes = 32u << ti->col_mode;
+  const std::uint32_t tile_bytes = ti->col_mode != 0 ? 64 : 32;
   const std::uint32_t set_bytes = mv::run_length(vev_memvram_alloctable, ti->first_block) * mv::BLOCK_BYTES;
   const std::uint32_t start = first_tile * tile_bytes;
   if (start >= set_bytes) return;
