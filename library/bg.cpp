@@ -112,16 +112,3 @@ void vev_SetBgXY(std::uint16_t bgno, std::int16_t x, std::int16_t y) {
   hw::BGHOFS[bgno].write(static_cast<std::uint16_t>(x));
   hw::BGVOFS[bgno].write(static_cast<std::uint16_t>(y));
 }
-
-void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::int32_t zoom) {
-  if (bgno != 2 && bgno != 3) return;
-  const vev::AffineParams p =
-      vev::bg::rot_layer_params(angle, cx, cy, vev_bg[bgno].rot_x, vev_bg[bgno].rot_y, zoom);
-  const hw::BgAffineRegisters regs = hw::bg_affine(bgno);
-  regs.x.write(static_cast<std::uint32_t>(p.x));
-  regs.y.write(static_cast<std::uint32_t>(p.y));
-  regs.pa.write(static_cast<std::uint16_t>(p.pa));
-  regs.pb.write(static_cast<std::uint16_t>(p.pb));
-  regs.pc.write(static_cast<std::uint16_t>(p.pc));
-  regs.pd.write(static_cast<std::uint16_t>(p.pd));
-}

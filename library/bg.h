@@ -37,11 +37,6 @@ void vev_SetBgMode(std::uint8_t mode);
 void vev_SetBgVisible(std::uint16_t bgno, std::uint16_t visible);
 // Scrolls a text layer; a layer above 3 is left alone.
 void vev_SetBgXY(std::uint16_t bgno, std::int16_t x, std::int16_t y);
-// Shows the layer's map pixel (rot_x, rot_y) at screen pixel (cx, cy), rotated by `angle` degrees
-// (taken modulo 360) and scaled by `zoom` (256 = 1:1). Layers other than 2 and 3 have no affine
-// registers: nothing is written.
-void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::int32_t zoom);
-
 namespace vev::bg {
 
 // Kind of layer `bgno` in video mode `mode` (0 … 2); 0xFF for a layer the mode does not have.
@@ -50,31 +45,11 @@ constexpr std::uint8_t layer_type(unsigned mode, unsigned bgno) {
   return mode < 3 && bgno < 4 ? TYPES[mode][bgno] : 0xFF;
 }
 
-// The affine registers vev_RotBg writes, all arithmetic 32-bit with wrap-around.
+// The affine registers vev_RotBg writes: the layer's rotation centre shown at (cx, cy), one zoom
+// for both axes.
 constexpr AffineParams rot_layer_params(std::uint16_t angle, std::int32_t cx, std::int32_t cy,
                                         std::int16_t rot_x, std::int16_t rot_y, std::int32_t zoom) {
-  auto mul = [](std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-  };
-  auto add = [](std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-  };
-  auto sub = [](std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-  };
-  const unsigned index = angle % 360u;
-  const std::int32_t sn = SIN_SFP32[index];
-  const std::int32_t cs = COS_SFP32[index];
-  const std::int32_t cx1 = mul(zoom, cx) >> 8;
-  const std::int32_t cy1 = mul(zoom, cy) >> 8;
-  AffineParams p{};
-  p.x = sub(sub(std::int32_t{rot_x} * 256, mul(cs, cx1)), mul(sn, cy1));
-  p.y = sub(add(std::int32_t{rot_y} * 256, mul(sn, cx1)), mul(cs, cy1));
-  p.pa = static_cast<std::int16_t>(mul(zoom, cs) >> 8);
-  p.pb = static_cast<std::int16_t>(mul(zoom, sn) >> 8);
-  p.pc = static_cast<std::int16_t>(mul(zoom, -sn) >> 8);
-  p.pd = static_cast<std::int16_t>(mul(zoom, cs) >> 8);
-  return p;
+  return rot_bg_params(angle, cx, cy, rot_x, rot_y, zoom, zoom);
 }
 
 }  // namespace vev::bg

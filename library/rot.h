@@ -12,6 +12,11 @@
 void vev_RotBgEx(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
                  std::uint16_t mx, std::uint16_t my, std::int32_t zoom_x, std::int32_t zoom_y);
 
+// Shows the layer's map pixel (vev_bg[bgno].rot_x, rot_y) at screen pixel (cx, cy), rotated by
+// `angle` degrees (taken modulo 360) and scaled by `zoom` (256 = 1:1). Layers other than 2 and 3
+// have no affine registers: nothing is written.
+void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::int32_t zoom);
+
 namespace vev {
 
 struct AffineParams {
@@ -19,9 +24,10 @@ struct AffineParams {
   std::int16_t pa, pb, pc, pd;
 };
 
-// The register values vev_RotBgEx writes, all arithmetic 32-bit with wrap-around.
+// The register values that show map point (mx, my) at screen point (cx, cy), all arithmetic
+// 32-bit with wrap-around: what vev_RotBgEx writes, and vev_RotBg with one zoom for both axes.
 constexpr AffineParams rot_bg_params(std::uint16_t angle, std::int32_t cx, std::int32_t cy,
-                                     std::uint16_t mx, std::uint16_t my, std::int32_t zoom_x,
+                                     std::int32_t mx, std::int32_t my, std::int32_t zoom_x,
                                      std::int32_t zoom_y) {
   auto mul = [](std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
@@ -38,8 +44,8 @@ constexpr AffineParams rot_bg_params(std::uint16_t angle, std::int32_t cx, std::
   const std::int32_t a = mul(zoom_y, cx) >> 8;
   const std::int32_t b = mul(zoom_x, cy) >> 8;
   AffineParams p{};
-  p.x = sub(sub(std::int32_t{mx} << 8, mul(cs, a)), mul(sn, b));
-  p.y = sub(add(std::int32_t{my} << 8, mul(sn, a)), mul(cs, b));
+  p.x = sub(sub(mul(mx, 256), mul(cs, a)), mul(sn, b));
+  p.y = sub(add(mul(my, 256), mul(sn, a)), mul(cs, b));
   p.pa = static_cast<std::int16_t>(mul(zoom_x, cs) >> 8);
   p.pb = static_cast<std::int16_t>(mul(zoom_x, sn) >> 8);
   p.pc = static_cast<std::int16_t>(mul(zoom_y, -sn) >> 8);
