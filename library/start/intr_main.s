@@ -8,7 +8,8 @@
 @ complete in the opposite order. Handlers run in system mode on the user stack with IME = 1 and
 @ interrupts unmasked, so any enabled source preempts a running handler, its own included.
 @
-@ Interrupt-mode stack per level: the four words below, under the BIOS's six.
+@ Interrupt-mode stack per level: the four words below, under the BIOS's six. The user stack
+@ holds the system-mode LR and the interrupted stack pointer, 8-byte aligned for the handler.
 @   [sp, #0]  SPSR: status of the interrupted code (a nested entry overwrites SPSR_irq)
 @   [sp, #4]  IME as it was on entry, written back on the way out
 @   [sp, #8]  the interrupt register block (IE), for the way out
@@ -56,10 +57,13 @@ select_0:                               @ the vertical blank, the common case, f
 acknowledge:
     strh    r0, [r3, #IF_OFFSET]        @ a written 1 clears that request only
     msr     cpsr_c, #MODE_SYS
-    str     lr, [sp, #-4]!
+    mov     r1, sp                      @ the interrupted code's stack may be 4 bytes off the
+    bic     sp, sp, #7                  @ 8-byte alignment that a call guarantees the handler
+    stmfd   sp!, {r1, lr}
     mov     lr, pc
     bx      r2                          @ Thumb or ARM by the address's low bit
-    ldr     lr, [sp], #4
+    ldmfd   sp!, {r1, lr}
+    mov     sp, r1
 
     msr     cpsr_c, #MODE_IRQ_MASKED
     ldmfd   sp!, {r0, r1, r3, lr}

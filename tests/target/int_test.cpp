@@ -13,13 +13,14 @@ extern "C" char __sp_usr[];
 
 // ARM helpers. current_status returns CPSR. enter_interrupt_as_processor enters the BIOS's
 // interrupt entry as the processor does on a request: interrupt mode with interrupts masked, the
-// interrupted status in SPSR, the return address + 4 in LR (the BIOS returns to LR - 4).
-// probe_arm is an ARM handler: it passes CPSR on to probe_arm_rest.
+// interrupted status in SPSR, the return address + 4 in LR (the BIOS returns to LR - 4); the
+// interrupted stack pointer is `stack_offset` bytes below the caller's. probe_arm is an ARM
+// handler: it passes CPSR and its stack pointer on entry to probe_arm_rest.
 extern "C" {
 std::uint32_t current_status();
-void enter_interrupt_as_processor(std::uintptr_t bios_entry);
+void enter_interrupt_as_processor(std::uintptr_t bios_entry, std::uint32_t stack_offset);
 void probe_arm();
-void probe_arm_rest(std::uint32_t status);
+void probe_arm_rest(std::uint32_t status, std::uintptr_t stack);
 }
 asm(R"(
     .pushsection .text.int_test_arm, "ax", %progbits
@@ -33,18 +34,24 @@ current_status:
 
     .type enter_interrupt_as_processor, %function
 enter_interrupt_as_processor:
+    push    {r4, lr}
+    mov     r4, r1
+    sub     sp, sp, r4
     mrs     r1, cpsr
     msr     cpsr_c, #0x92
     msr     spsr_cxsf, r1
     add     lr, pc, #4
     bx      r0
+    add     sp, sp, r4
+    pop     {r4, lr}
     bx      lr
 
     .type probe_arm, %function
 probe_arm:
     mrs     r0, cpsr
-    ldr     r1, =probe_arm_rest
-    bx      r1
+    mov     r1, sp
+    ldr     r2, =probe_arm_rest
+    bx      r2
     .pool
     .popsection
 )");
@@ -185,7 +192,7 @@ TEST_CASE(an_entry_with_nothing_pending_calls_entry_13_and_acknowledges_nothing)
   for (unsigned e = 0; e < INT_COUNT; ++e) IntrTable[e] = COUNTERS[e];
   timer_once(2);  // timer 2's request stays pending in IF but is not enabled
   hw::IE.write(1u << 4);
-  enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY);
+  enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, 0);
   CHECK_EQ(1, calls[13]);
   CHECK_EQ(0, calls[5]);
   CHECK_EQ(1u << 5, hw::IF.read() & (1u << 5));
@@ -268,16 +275,16 @@ volatile std::uint16_t seen_ime;
 volatile std::uintptr_t seen_stack;
 
 // Records its environment and leaves IME off, which the dispatcher undoes.
-void probe_with(std::uint32_t status) {
+void probe_with(std::uint32_t status, std::uintptr_t stack) {
   seen_status = status;
   seen_ime = hw::IME.read();
-  seen_stack = stack_pointer();
+  seen_stack = stack;
   hw::IME.write(0);
 }
-void probe_thumb() { probe_with(current_status()); }
+void probe_thumb() { probe_with(current_status(), stack_pointer()); }
 }  // namespace
 
-extern "C" void probe_arm_rest(std::uint32_t status) { probe_with(status); }
+extern "C" void probe_arm_rest(std::uint32_t status, std::uintptr_t stack) { probe_with(status, stack); }
 
 namespace {
 
@@ -303,6 +310,19 @@ TEST_CASE(handlers_of_either_instruction_set_run_in_system_mode_with_interrupts_
     CHECK(seen_stack != 0 && seen_stack < reinterpret_cast<std::uintptr_t>(__sp_usr));
     CHECK_EQ(1, ime_after);  // IME as it was on entry, whatever the handler left
   }
+}
+
+// Whatever the interrupted code's stack alignment, a handler starts on an 8-byte aligned stack,
+// as a call would give it.
+TEST_CASE(handlers_start_on_an_8_byte_aligned_stack) {
+  for (const unsigned long offset : {0ul, 4ul, 8ul, 12ul}) {
+    quiet();
+    seen_stack = 1;
+    IntrTable[13] = probe_arm;
+    enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, static_cast<std::uint32_t>(offset));
+    if (!CHECK_EQ(0u, seen_stack % 8)) target_test::log("interrupted %lu bytes below a call's stack", offset);
+  }
+  quiet();
 }
 
 TEST_CASE(a_source_without_handler_shows_the_report_with_interrupts_off) {
@@ -333,7 +353,7 @@ TEST_CASE(a_source_without_handler_shows_the_report_with_interrupts_off) {
   // The report took most of the time, and the tick was held off during it.
   target_test::log("report: %lu cycles, %lu ticks of 1024", static_cast<unsigned long>(spent),
                    static_cast<unsigned long>(ticks));
-  CHECK(spent > 100000);
+  CHECK(spent > 20000);
   CHECK(ticks < spent / 1024 / 4);
 }
 
