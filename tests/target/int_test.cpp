@@ -2,7 +2,6 @@
 // of simultaneous requests, nesting, the environment handlers run in, the default handler's
 // report, and what vev_StartIntHandler and vev_StopIntHandler change.
 #include <cstdint>
-#include <cstring>
 
 #include "framework/test.h"
 #include "library/assert.h"
@@ -65,7 +64,6 @@ constexpr std::uint16_t DMA_ENABLE_IRQ_NOW = 0xC000;  // enable, interrupt at th
 constexpr std::uint16_t KEYCNT_IRQ = 0x4000;
 constexpr std::uint16_t DISPSTAT_ENABLES = 0x0038;
 constexpr std::uint16_t DISPSTAT_FLAGS = 0x0007;  // blanking and match flags, read-only
-constexpr std::uint16_t ALL_SOURCES = 0x3FFF;
 
 volatile std::uint32_t calls[INT_COUNT];
 volatile std::uint8_t order[8];
@@ -220,6 +218,7 @@ TEST_CASE(simultaneous_requests_are_selected_by_priority_and_complete_in_reverse
   timer_once(3);
   wait_pending(0x41);
   CHECK_EQ(0x41, hw::IF.read() & 0x41);
+  order_length = 0;
   hw::IME.write(1);
   for (unsigned i = 0; i < 10000 && order_length < 4; ++i) {
   }
@@ -285,10 +284,6 @@ void probe_thumb() { probe_with(current_status(), stack_pointer()); }
 }  // namespace
 
 extern "C" void probe_arm_rest(std::uint32_t status, std::uintptr_t stack) { probe_with(status, stack); }
-
-namespace {
-
-}  // namespace
 
 TEST_CASE(handlers_of_either_instruction_set_run_in_system_mode_with_interrupts_on) {
   struct Case {
@@ -456,4 +451,39 @@ TEST_CASE(a_request_while_interrupts_are_off_waits_for_them) {
   wait_for(calls[4], 1);
   CHECK_EQ(1, calls[4]);
   quiet();
+}
+
+namespace {
+volatile bool dma0_enabled;
+
+// Switches DMA 0's interrupt (which never fires here) on and off, tick by tick.
+void toggle_dma0() {
+  dma0_enabled = !dma0_enabled;
+  if (dma0_enabled) {
+    vev_StartIntHandler(8, COUNTERS[8]);
+  } else {
+    vev_StopIntHandler(8);
+  }
+}
+}  // namespace
+
+// A handler starts and stops one source while the program starts and stops another: neither
+// loses the other's change of IE.
+TEST_CASE(start_and_stop_in_a_handler_and_the_program_lose_no_change) {
+  quiet();
+  dma0_enabled = false;
+  vev_StartIntHandler(3, toggle_dma0);
+  hw::TM0CNT_L.write(static_cast<std::uint16_t>(0x10000 - 997));
+  hw::TM0CNT_H.write(TIMER_ENABLE | TIMER_IRQ);
+  unsigned lost = 0;
+  for (unsigned i = 0; i < 20000; ++i) {
+    vev_StartIntHandler(9, COUNTERS[9]);
+    vev_StopIntHandler(9);
+    hw::IME.write(0);
+    lost += ((hw::IE.read() >> 8) & 1) != (dma0_enabled ? 1u : 0u);
+    lost += (hw::IE.read() >> 9) & 1;
+    hw::IME.write(1);
+  }
+  quiet();
+  CHECK_EQ(0u, lost);
 }
