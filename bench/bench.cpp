@@ -29,7 +29,8 @@ Registration::Registration(const char* name, std::uint32_t divisor, BenchFn fn) 
   if (entry_count < kMaxBenchmarks) entries[entry_count++] = {name, divisor == 0 ? 1 : divisor, fn};
 }
 
-void Stopwatch::start() {
+// Out of line, so the calibration below pays the same call costs as every benchmark.
+__attribute__((noinline)) void Stopwatch::start() {
   hw::TMCNT_H[1].write(0);
   hw::TMCNT_H[2].write(0);
   hw::TMCNT_L[1].write(0);
@@ -38,7 +39,7 @@ void Stopwatch::start() {
   hw::TMCNT_H[1].write(TIMER_ENABLE);
 }
 
-void Stopwatch::stop() {
+__attribute__((noinline)) void Stopwatch::stop() {
   hw::TMCNT_H[1].write(0);
   elapsed_ = (std::uint32_t{hw::TMCNT_L[2].read()} << 16) | hw::TMCNT_L[1].read();
 }
@@ -57,7 +58,7 @@ int main() {
   for (int i = 0; i < entry_count; ++i) {
     Stopwatch sw;
     entries[i].fn(sw);
-    const std::uint32_t cycles = sw.elapsed() > overhead ? sw.elapsed() - overhead : 0;
+    const std::uint32_t cycles = sw.exact() ? sw.elapsed() : sw.elapsed() > overhead ? sw.elapsed() - overhead : 0;
     snprintf(line, sizeof line, "bench %s\t%lu", entries[i].name,
              static_cast<unsigned long>((cycles + entries[i].divisor / 2) / entries[i].divisor));
     hw::debug_port::print(line);

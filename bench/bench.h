@@ -11,10 +11,17 @@ class Stopwatch {
  public:
   void start();
   void stop();
+  // Hands over a figure measured some other way; it is reported as it stands.
+  void record(std::uint32_t cycles) {
+    elapsed_ = cycles;
+    exact_ = true;
+  }
   std::uint32_t elapsed() const { return elapsed_; }
+  bool exact() const { return exact_; }
 
  private:
   std::uint32_t elapsed_ = 0;
+  bool exact_ = false;
 };
 
 // A benchmark starts and stops the stopwatch around what it measures; `divisor` turns a total

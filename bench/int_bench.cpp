@@ -144,28 +144,8 @@ void wait_for_vertical_blank_request() {
   }
 }
 
-// Hands a figure measured here to the framework, which reports the stopwatch's reading less its
-// own start-and-stop cost: the counters are preset to the figure plus what a start and a stop
-// cost here, so the figure comes out as one timed by sw.start() and sw.stop() would.
-void report(bench::Stopwatch& sw, std::uint32_t cycles) {
-  bench::Stopwatch calibration;
-  calibration.start();
-  calibration.stop();
-  const std::uint32_t reading = cycles + calibration.elapsed();
-  // Timer 2 holds its reload value: timer 1, which it counts, will not overflow.
-  hw::TMCNT_H[2].write(0);
-  hw::TMCNT_L[2].write(static_cast<std::uint16_t>(reading >> 16));
-  hw::TMCNT_H[2].write(TIMER_ENABLE | TIMER_CASCADE);
-  // Timer 1 runs from its reload value for a fixed number of cycles, timed first from 0.
-  reset_clock();
-  hw::TMCNT_H[1].write(TIMER_ENABLE);
-  hw::TMCNT_H[1].write(0);
-  const std::uint16_t run = clock();
-  hw::TMCNT_L[1].write(static_cast<std::uint16_t>(reading - run));
-  hw::TMCNT_H[1].write(TIMER_ENABLE);
-  hw::TMCNT_H[1].write(0);
-  sw.stop();
-}
+// Hands a figure measured here to the framework.
+void report(bench::Stopwatch& sw, std::uint32_t cycles) { sw.record(cycles); }
 
 std::uint32_t timer1_latency() {
   quiet();
