@@ -5,6 +5,7 @@
 #include "library/hw/hw.h"
 
 int main() {
+  vev_Init();
   VEV_ASSERT_AS(false, "Assertion screen demonstration: press any key", "demo==1", 1);
   for (;;) {
     // Another report after each key press, so the screen can be seen to return.

@@ -99,7 +99,6 @@ namespace {
 
 constexpr std::uint16_t TIMER_ENABLE = 0x0080;
 constexpr std::uint16_t TIMER_IRQ = 0x0040;
-constexpr std::uint16_t TIMER_CASCADE = 0x0004;
 constexpr std::uint16_t VBLANK = 1u << 0;
 constexpr std::uint16_t TIMER1 = 1u << 4;
 
