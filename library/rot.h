@@ -38,7 +38,7 @@ constexpr AffineParams rot_bg_params(std::uint16_t angle, std::int32_t cx, std::
   auto add = [](std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
   };
-  const unsigned index = angle % 360u;
+  const unsigned index = angle < 360u ? angle : angle % 360u;  // no division in the common case
   const std::int32_t sn = SIN_SFP32[index];
   const std::int32_t cs = COS_SFP32[index];
   const std::int32_t a = mul(zoom_y, cx) >> 8;
