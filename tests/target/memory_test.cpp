@@ -5,6 +5,7 @@
 
 #include "assert_screen.h"
 #include "framework/test.h"
+#include "vram_table.h"
 #include "library/hw/hw.h"
 #include "library/memory.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 constexpr const char* FILE_NAME = "library/memory.cpp";
 
-struct TableCopy {
-  std::uint8_t e[32];
-};
-TableCopy table() {
-  TableCopy t;
-  std::memcpy(t.e, vev_memvram_alloctable, 32);
-  return t;
-}
-bool table_is(const TableCopy& t) { return std::memcmp(t.e, vev_memvram_alloctable, 32) == 0; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "assert_screen.h"
 #include "framework/test.h"
+#include "vram_table.h"
 #include "library/bg.h"
 #include "library/hw/hw.h"
 #include "library/tile.h"
@@ -59,15 +60,6 @@ bool copied(std::size_t vram_first, const std::uint16_t* src, std::size_t count)
   return true;
 }
 
-struct TableCopy {
-  std::uint8_t e[32];
-};
-TableCopy table() {
-  TableCopy t;
-  std::memcpy(t.e, vev_memvram_alloctable, 32);
-  return t;
-}
-bool table_is(const TableCopy& t) { return std::memcmp(t.e, vev_memvram_alloctable, 32) == 0; }
 
 std::size_t heap_in_use() { return mallinfo().uordblks; }
 
