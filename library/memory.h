@@ -111,18 +111,6 @@ constexpr bool starts_allocation(const Table& table, std::uint8_t block) {
   return block == 0 || table[block - 1] != CONTINUES;
 }
 
-// Clears the allocation that starts at `first_block`, end mark included.
-constexpr Release release_run(Table& table, std::uint8_t first_block) {
-  if (!starts_allocation(table, first_block)) return Release::NotAStart;
-  unsigned end = first_block;
-  while (table[end] == CONTINUES) {
-    if (++end == BLOCK_COUNT) return Release::NoEndMark;
-  }
-  if (table[end] != LAST) return Release::NoEndMark;
-  for (unsigned k = first_block; k <= end; ++k) table[k] = FREE;
-  return Release::Freed;
-}
-
 // Number of blocks of the allocation that starts at `first_block`, 0 when none does (or the run
 // has no end mark).
 constexpr unsigned run_length(const Table& table, std::uint8_t first_block) {
@@ -132,6 +120,15 @@ constexpr unsigned run_length(const Table& table, std::uint8_t first_block) {
     if (++end == BLOCK_COUNT) return 0;
   }
   return table[end] == LAST ? end - first_block + 1 : 0;
+}
+
+// Clears the allocation that starts at `first_block`, end mark included.
+constexpr Release release_run(Table& table, std::uint8_t first_block) {
+  if (!starts_allocation(table, first_block)) return Release::NotAStart;
+  const unsigned n = run_length(table, first_block);
+  if (n == 0) return Release::NoEndMark;
+  for (unsigned k = first_block; k < first_block + n; ++k) table[k] = FREE;
+  return Release::Freed;
 }
 
 }  // namespace memvram
