@@ -2,6 +2,7 @@
 #include "assert.h"
 
 #include "hw/hw.h"
+#include "memory.h"
 #include "rot.h"
 
 extern "C" {
@@ -12,21 +13,6 @@ namespace {
 
 constexpr std::uint16_t HEADING = 0xFFFF;  // white
 constexpr std::uint16_t VALUE = 0x00FF;    // orange-red
-
-// Clears the mode-3 bitmap, 32 bytes a store-multiple; ARM code in fast internal RAM.
-__attribute__((section(".iwram.assert_clear_bitmap"), target("arm"), noinline)) void clear_bitmap() {
-  auto* p = const_cast<std::uint32_t*>(hw::BITMAP_PAGE0.words());
-  std::uint32_t* const end = p + 19200;
-  asm volatile(
-      "mov r2, #0\n mov r3, #0\n mov r4, #0\n mov r5, #0\n"
-      "mov r6, #0\n mov r7, #0\n mov r8, #0\n mov r9, #0\n"
-      "1: stmia %0!, {r2-r9}\n"
-      "cmp %0, %1\n"
-      "blo 1b\n"
-      : "+r"(p)
-      : "r"(end)
-      : "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "cc", "memory");
-}
 
 }  // namespace
 
@@ -49,7 +35,7 @@ void AssertImplementation(std::uint8_t condition, const char* message, const cha
   hw::DISPCNT.write(0x0403);  // mode 3, background 2 on, everything else off
   vev_RotBgEx(2, 0, 0, 0, 0, 0, 256, 256);
 
-  clear_bitmap();
+  vev::zero_vram(0, 19200);  // the 240×160 bitmap, black
 
   AssertDrawStringMode3(10, 10, HEADING, "Assertion failed:");
   AssertDrawStringMode3(30, 20, VALUE, expression);

@@ -10,9 +10,9 @@ std::uint8_t vev_memvram_alloctable[32];
 
 namespace vev {
 
-__attribute__((section(".iwram.zero_bg_vram"), target("arm"), noinline)) void zero_bg_vram(
+__attribute__((section(".iwram.zero_vram"), target("arm"), noinline)) void zero_vram(
     std::uint32_t byte_offset, std::uint32_t words) {
-  volatile std::uint32_t* p = hw::BG_VRAM.words() + byte_offset / 4;
+  volatile std::uint32_t* p = hw::VRAM.words() + byte_offset / 4;
   std::uint32_t blocks = words / 8;
   if (blocks != 0) {
     asm volatile(
@@ -36,7 +36,7 @@ __attribute__((section(".iwram.zero_bg_vram"), target("arm"), noinline)) void ze
 
 void vev_InitMemVram() {
   for (std::uint8_t& entry : vev_memvram_alloctable) entry = vev::memvram::FREE;
-  vev::zero_bg_vram(0, hw::BG_VRAM.size_bytes / 4);
+  vev::zero_vram(0, hw::BG_VRAM.size_bytes / 4);
 }
 
 std::uint8_t vev_AllocMemVram(std::uint16_t size_u16, std::uint8_t cbb_only) {

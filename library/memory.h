@@ -39,9 +39,9 @@ void* vev_Malloc(std::size_t size);
 
 namespace vev {
 
-// Zeroes `words` 32-bit words of background video memory from byte `byte_offset` (a multiple of
-// 4) upward, eight words a step from fast internal RAM.
-VEV_FAST_CALL void zero_bg_vram(std::uint32_t byte_offset, std::uint32_t words);
+// Zeroes `words` 32-bit words of video memory from byte `byte_offset` (a multiple of 4) upward,
+// eight words a step from fast internal RAM.
+VEV_FAST_CALL void zero_vram(std::uint32_t byte_offset, std::uint32_t words);
 
 // What vev_AllocMemVram returns when no run fits; every taker of a block number treats it as
 // "no block".

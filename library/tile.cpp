@@ -27,7 +27,7 @@ void zero_halfwords(std::uint32_t first, std::uint32_t count) {
     hw::BG_VRAM.write16(first++, 0);
     --count;
   }
-  vev::zero_bg_vram(first * 2, count / 2);
+  vev::zero_vram(first * 2, count / 2);
   if ((count & 1u) != 0) hw::BG_VRAM.write16(first + count - 1, 0);
 }
 
@@ -168,7 +168,7 @@ MapSetInfo* vev_InitMapEmptySet(std::uint8_t map_size, std::uint8_t map_rot) {
   const auto size_u16 = static_cast<std::uint16_t>((dims.x * dims.y) >> map_rot);
   MapSetInfo* mi = new_map_set(map_size, map_rot, size_u16);
   if (mi == nullptr) return nullptr;
-  vev::zero_bg_vram(mi->first_block * mv::BLOCK_BYTES, size_u16 / 2u);
+  vev::zero_vram(mi->first_block * mv::BLOCK_BYTES, size_u16 / 2u);
   return mi;
 }
 

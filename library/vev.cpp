@@ -1,11 +1,11 @@
 // Library initialisation and reset.
 #include "vev.h"
 
-#include <cstdlib>
 
 #include "bg.h"
 #include "hw/hw.h"
 #include "int.h"
+#include "memory.h"
 
 extern "C" {
 std::uint8_t intro_done = 0;
@@ -31,7 +31,7 @@ void vev_Init() {
   vev_ResetAll();
   // Start-up intro: vev_intro() belongs here once the intro exists.
   vev_ResetAll();
-  for (std::size_t i = 0; i < hw::VRAM.size_bytes / 4; ++i) hw::VRAM.write32(i, 0);
+  vev::zero_vram(0, hw::VRAM.size_bytes / 4);
   (void)hw::IME.read();
   hw::IME.write(0);
 }
