@@ -58,7 +58,9 @@ int main() {
   for (int i = 0; i < entry_count; ++i) {
     Stopwatch sw;
     entries[i].fn(sw);
-    const std::uint32_t cycles = sw.exact() ? sw.elapsed() : sw.elapsed() > overhead ? sw.elapsed() - overhead : 0;
+    const std::uint32_t cycles = sw.exact()                ? sw.elapsed()
+                                 : sw.elapsed() > overhead ? sw.elapsed() - overhead
+                                                           : 0;
     snprintf(line, sizeof line, "bench %s\t%lu", entries[i].name,
              static_cast<unsigned long>((cycles + entries[i].divisor / 2) / entries[i].divisor));
     hw::debug_port::print(line);

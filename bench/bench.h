@@ -37,7 +37,8 @@ struct Registration {
 #define BENCH_CAT2(a, b) a##b
 #define BENCH_CAT(a, b) BENCH_CAT2(a, b)
 // BENCHMARK(fn_name, "operation name", divisor) { sw.start(); ...; sw.stop(); }
-#define BENCHMARK(fn_name, label, divisor)                                                    \
-  static void fn_name(::bench::Stopwatch& sw);                                                \
-  static const ::bench::Registration BENCH_CAT(bench_registration_, fn_name){label, divisor, fn_name}; \
+#define BENCHMARK(fn_name, label, divisor)                                                   \
+  static void fn_name(::bench::Stopwatch& sw);                                               \
+  static const ::bench::Registration BENCH_CAT(bench_registration_, fn_name){label, divisor, \
+                                                                             fn_name};       \
   static void fn_name(::bench::Stopwatch& sw)

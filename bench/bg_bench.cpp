@@ -85,7 +85,8 @@ BENCHMARK(load_bg_pal_256, "vev_LoadBGPal256", 1) {
 }
 
 BENCHMARK(fade_pal, "vev_FadePal", 1) {
-  for (unsigned i = 0; i < 256; ++i) vev_SetBgPalCol(static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(i * 0x0421u));
+  for (unsigned i = 0; i < 256; ++i)
+    vev_SetBgPalCol(static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(i * 0x0421u));
   sw.start();
   vev_FadePal(0, 1);
   sw.stop();
@@ -95,7 +96,8 @@ namespace {
 
 // The same 948 cells as drawn from fast internal RAM: what the cell write itself costs, with the
 // least a call can cost around it.
-__attribute__((section(".iwram.draw_blanks_fast"), target("arm"), noinline)) void draw_blanks_fast() {
+__attribute__((section(".iwram.draw_blanks_fast"), target("arm"), noinline)) void
+draw_blanks_fast() {
   draw_blanks();
 }
 

@@ -33,7 +33,8 @@ void bench_store_then_run(std::uintptr_t a, std::uint32_t va);
 // Switches to interrupt mode with interrupts masked, the caller's status in SPSR and the return
 // address + 4 in LR, stores *a = va and branches to `bios_entry`: an interrupt as the processor
 // takes it. The BIOS returns to the caller.
-void bench_store_then_interrupt_entry(std::uintptr_t a, std::uint32_t va, std::uintptr_t bios_entry);
+void bench_store_then_interrupt_entry(std::uintptr_t a, std::uint32_t va,
+                                      std::uintptr_t bios_entry);
 // *a = va, *b = vb, 16 single-cycle instructions, *a = 0.
 void bench_window(std::uintptr_t a, std::uint32_t va, std::uintptr_t b, std::uint32_t vb);
 }
@@ -198,7 +199,8 @@ std::uint16_t entered_with(std::uint16_t pending) {
 }
 
 BENCHMARK(irq_latency_source13, "irq latency source13", 1) {
-  const std::uint32_t longer_way = static_cast<std::uint16_t>(entered_with(0) - entered_with(TIMER1));
+  const std::uint32_t longer_way =
+      static_cast<std::uint16_t>(entered_with(0) - entered_with(TIMER1));
   report(sw, timer1_latency() + longer_way);
 }
 

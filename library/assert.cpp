@@ -16,13 +16,15 @@ constexpr std::uint16_t VALUE = 0x00FF;    // orange-red
 
 }  // namespace
 
-__attribute__((section(".iwram.AssertDrawStringMode3"), target("arm"), noinline)) void AssertDrawStringMode3(
-    std::uint16_t x, std::uint16_t y, std::uint16_t colour, const char* text) {
+__attribute__((section(".iwram.AssertDrawStringMode3"), target("arm"), noinline)) void
+AssertDrawStringMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour, const char* text) {
   volatile std::uint16_t* bitmap = hw::BITMAP_PAGE0.halfwords();
-  vev::assert_font::draw_string(x, y, text, [bitmap, colour](int pixel) { bitmap[pixel] = colour; });
+  vev::assert_font::draw_string(x, y, text,
+                                [bitmap, colour](int pixel) { bitmap[pixel] = colour; });
 }
 
-void AssertDrawNumberMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::int32_t number) {
+void AssertDrawNumberMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour,
+                           std::int32_t number) {
   char text[12];
   vev::assert_font::format_number(number, text);
   AssertDrawStringMode3(x, y, colour, text);

@@ -11,9 +11,9 @@ namespace vev::assert_font {
 inline constexpr std::size_t GLYPH_COUNT = 53;
 inline constexpr int GLYPH_WIDTH = 4;
 inline constexpr int GLYPH_HEIGHT = 5;
-inline constexpr int PITCH = 5;        // columns from one glyph (or space) to the next
-inline constexpr int LINE_STEP = 6;    // pixel rows from a wrapped line to the next
-inline constexpr int WRAP_AFTER = 235; // a column past this starts a new line
+inline constexpr int PITCH = 5;         // columns from one glyph (or space) to the next
+inline constexpr int LINE_STEP = 6;     // pixel rows from a wrapped line to the next
+inline constexpr int WRAP_AFTER = 235;  // a column past this starts a new line
 inline constexpr int SCREEN_WIDTH = 240;
 inline constexpr int SCREEN_HEIGHT = 160;
 
@@ -84,7 +84,8 @@ inline constexpr auto font = [] {
   return bytes;
 }();
 
-// The same glyphs as bit masks, bit 4 × row + column set for ink, for drawing with one load a glyph.
+// The same glyphs as bit masks, bit 4 × row + column set for ink, for drawing with one load a
+// glyph.
 inline constexpr auto ink_masks = [] {
   std::array<std::uint32_t, GLYPH_COUNT> masks{};
   for (std::size_t g = 0; g < GLYPH_COUNT; ++g) {
@@ -125,23 +126,40 @@ constexpr std::uint8_t glyph_index(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a');
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(26 + c - '0');
   switch (c) {
-    case '.': return DOT_INDEX;
-    case ':': return COLON_INDEX;
-    case ',': return COMMA_INDEX;
-    case '(': return BRACE_OPEN_INDEX;
-    case ')': return BRACE_CLOSE_INDEX;
-    case '/': return SLASH_INDEX;
-    case '\\': return BACK_SLASH_INDEX;
-    case '+': return PLUS_INDEX;
-    case '-': return MINUS_INDEX;
-    case '=': return EQUALS_INDEX;
-    case '*': return TIMES_INDEX;
-    case '&': return AMPERSAND_INDEX;
-    case '|': return PIPELINE_INDEX;
-    case '<': return LESS_THAN_INDEX;
-    case '>': return GREATER_THAN_INDEX;
-    case '_': return UNDERSCORE_INDEX;
-    default: return UNKNOWN_CHARACTER_INDEX;
+    case '.':
+      return DOT_INDEX;
+    case ':':
+      return COLON_INDEX;
+    case ',':
+      return COMMA_INDEX;
+    case '(':
+      return BRACE_OPEN_INDEX;
+    case ')':
+      return BRACE_CLOSE_INDEX;
+    case '/':
+      return SLASH_INDEX;
+    case '\\':
+      return BACK_SLASH_INDEX;
+    case '+':
+      return PLUS_INDEX;
+    case '-':
+      return MINUS_INDEX;
+    case '=':
+      return EQUALS_INDEX;
+    case '*':
+      return TIMES_INDEX;
+    case '&':
+      return AMPERSAND_INDEX;
+    case '|':
+      return PIPELINE_INDEX;
+    case '<':
+      return LESS_THAN_INDEX;
+    case '>':
+      return GREATER_THAN_INDEX;
+    case '_':
+      return UNDERSCORE_INDEX;
+    default:
+      return UNKNOWN_CHARACTER_INDEX;
   }
 }
 
@@ -186,8 +204,8 @@ template <class Plot>
 constexpr void format_number(std::int32_t number, char* out) {
   char digits[10] = {};
   int n = 0;
-  std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
-                                       : static_cast<std::uint32_t>(number);
+  std::uint32_t magnitude =
+      number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

@@ -26,7 +26,9 @@ constexpr Field CNT_FIELDS[] = {PRIORITY, CHAR_BASE, SCREEN_BASE, COLOURS_256, S
 constexpr std::uint16_t DISPCNT_MODE = 0x0007;
 constexpr std::uint16_t DISPCNT_BG2_ON = 1u << 10;
 
-constexpr std::uint16_t layer_bit(unsigned bgno) { return static_cast<std::uint16_t>(1u << (8 + bgno)); }
+constexpr std::uint16_t layer_bit(unsigned bgno) {
+  return static_cast<std::uint16_t>(1u << (8 + bgno));
+}
 
 // One field of BGnCNT: cleared, then set to `value` (cut to the field's width); two separate
 // read-modify-writes, the other bits kept.
@@ -42,21 +44,24 @@ void show_layer(unsigned bgno, bool on) {
 
 }  // namespace
 
-void vev_InitBg(std::uint16_t bgno, std::uint16_t visible, std::uint16_t prio, std::uint16_t mosaic) {
+void vev_InitBg(std::uint16_t bgno, std::uint16_t visible, std::uint16_t prio,
+                std::uint16_t mosaic) {
   if (bgno >= LAYER_COUNT) return;
   BgLayer& layer = vev_bg[bgno];
   layer.visible = visible != 0 ? 1 : 0;
   layer.prio = prio;
   layer.mosaic = mosaic;
   if (layer.ti == nullptr || layer.mi == nullptr) {
-    VEV_ASSERT_AS(false,
-                  "vev_InitBg: You need to set up the map and tile info (.mi and .ti) before running initbg!",
-                  "vev_bg[bgno].ti!=0 && vev_bg[bgno].mi!=0", 60);
+    VEV_ASSERT_AS(
+        false,
+        "vev_InitBg: You need to set up the map and tile info (.mi and .ti) before running initbg!",
+        "vev_bg[bgno].ti!=0 && vev_bg[bgno].mi!=0", 60);
     return;
   }
-  VEV_ASSERT_AS(!(layer.mi->map_rot == 1 && layer.ti->col_mode == 0),
-                "vev_InitBg: You cannot set a rotation map and 16 color tile sets in the GBA! use 256col.",
-                "!(vev_bg[bgno].mi->map_rot==1 && vev_bg[bgno].ti->col_mode==0)", 61);
+  VEV_ASSERT_AS(
+      !(layer.mi->map_rot == 1 && layer.ti->col_mode == 0),
+      "vev_InitBg: You cannot set a rotation map and 16 color tile sets in the GBA! use 256col.",
+      "!(vev_bg[bgno].mi->map_rot==1 && vev_bg[bgno].ti->col_mode==0)", 61);
   set_field(bgno, PRIORITY, prio);
   set_field(bgno, CHAR_BASE, layer.ti->cbb);
   set_field(bgno, SCREEN_BASE, layer.mi->first_block);
@@ -90,7 +95,8 @@ void vev_ResetBg() {
 
 std::uint8_t vev_GetBgType(std::uint8_t bgno) {
   const unsigned mode = hw::DISPCNT.read() & DISPCNT_MODE;
-  VEV_ASSERT_AS(mode < 3, "vev_GetBgRotType: you can only run this in BGMode 0-2", "F_DISCNT_BGMODE_GET<3", 143);
+  VEV_ASSERT_AS(mode < 3, "vev_GetBgRotType: you can only run this in BGMode 0-2",
+                "F_DISCNT_BGMODE_GET<3", 143);
   return vev::bg::layer_type(mode, bgno);
 }
 

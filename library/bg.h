@@ -8,8 +8,8 @@
 #include "tile.h"
 
 struct BgLayer {
-  MapSetInfo* mi;       // the layer's map; null when unset
-  TileSetInfo* ti;      // the layer's tile set; null when unset
+  MapSetInfo* mi;   // the layer's map; null when unset
+  TileSetInfo* ti;  // the layer's tile set; null when unset
   std::uint16_t mosaic;
   std::uint16_t visible;  // 1 while switched on through this module
   std::uint16_t prio;     // 0 … 3, 0 in front
@@ -22,7 +22,8 @@ extern BgLayer vev_bg[4];
 // Programs BGnCNT from the layer's tile set and map (priority, character base, screen base,
 // colour mode, screen size, mosaic, field by field) and switches the layer on when `visible` is
 // nonzero. Store .ti and .mi first: without them it reports and changes no register.
-void vev_InitBg(std::uint16_t bgno, std::uint16_t visible, std::uint16_t prio, std::uint16_t mosaic);
+void vev_InitBg(std::uint16_t bgno, std::uint16_t visible, std::uint16_t prio,
+                std::uint16_t mosaic);
 // Releases the layer's tile set and map (whichever is there), hides it and unsets it. BGnCNT
 // keeps its value.
 void vev_DeInitBg(std::uint16_t bgno);

@@ -23,7 +23,8 @@ void vev_StartIntHandler(std::uint8_t intno, IntFn handler) {
     vev::InterruptsOff section;
     IntrTable[intno] = handler;
     hw::IE.set_bits(static_cast<std::uint16_t>(1u << intno));
-    if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0) hw::DISPSTAT.set_bits(bit);
+    if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0)
+      hw::DISPSTAT.set_bits(bit);
   }
   hw::IME.set_bits(1);
 }
@@ -32,11 +33,13 @@ void vev_StopIntHandler(std::uint8_t intno) {
   if (intno >= INT_COUNT) return;
   vev::InterruptsOff section;
   hw::IE.clear_bits(static_cast<std::uint16_t>(1u << intno));
-  if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0) hw::DISPSTAT.clear_bits(bit);
+  if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0)
+    hw::DISPSTAT.clear_bits(bit);
   IntrTable[intno] = vev_EmptyInt;
 }
 
 void vev_EmptyInt() {
-  VEV_ASSERT_AS(false, "Reached EmptyInt!!! This means you have an INT on, but not set to a function", "0",
+  VEV_ASSERT_AS(false,
+                "Reached EmptyInt!!! This means you have an INT on, but not set to a function", "0",
                 40);
 }

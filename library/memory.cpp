@@ -52,10 +52,12 @@ std::uint8_t vev_AllocMemVram(std::uint16_t size_u16, std::uint8_t cbb_only) {
 }
 
 void vev_DeAllocMemVram(std::uint8_t first_block) {
-  const vev::memvram::Release result = vev::memvram::release_run(vev_memvram_alloctable, first_block);
-  VEV_ASSERT_AS(result != vev::memvram::Release::NoEndMark,
-                "Out of bounds, something is wrong with your deallocation, make sure allocation was correct",
-                "i<32", 402);
+  const vev::memvram::Release result =
+      vev::memvram::release_run(vev_memvram_alloctable, first_block);
+  VEV_ASSERT_AS(
+      result != vev::memvram::Release::NoEndMark,
+      "Out of bounds, something is wrong with your deallocation, make sure allocation was correct",
+      "i<32", 402);
 }
 
 void* vev_Malloc(std::size_t size) {

@@ -101,7 +101,8 @@ constexpr void mark_run(Table& table, std::uint8_t start, std::uint8_t n) {
 enum class Release {
   Freed,      // the allocation's entries are cleared
   NotAStart,  // nothing allocated starts at that block; nothing changed
-  NoEndMark,  // the run reaches the end of the table or a free block before an end mark; nothing changed
+  NoEndMark,  // the run reaches the end of the table or a free block before an end mark; nothing
+              // changed
 };
 
 // True when an allocation starts at `block`: the entry is taken and the one before it does not

@@ -7,8 +7,10 @@
 void vev_SetBgPalCol(std::uint8_t index, std::uint16_t colour);
 void vev_SetObjPalCol(std::uint8_t index, std::uint16_t colour);
 // Components 0 … 255 each; their low three bits are dropped.
-void vev_SetBgPalColRGB(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-void vev_SetObjPalColRGB(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+void vev_SetBgPalColRGB(std::uint8_t index, std::uint8_t red, std::uint8_t green,
+                        std::uint8_t blue);
+void vev_SetObjPalColRGB(std::uint8_t index, std::uint8_t red, std::uint8_t green,
+                         std::uint8_t blue);
 
 // Copies `count` colours to background colour 0 upward; past 256 they run on into the object
 // palette, and a count above 512 stops at the end of it.

@@ -22,13 +22,16 @@ void write_affine(std::uint8_t bgno, const vev::AffineParams& p) {
 }  // namespace
 
 // ARM code in fast internal RAM: eight multiplications and six register writes.
-__attribute__((section(".iwram.vev_RotBgEx"), target("arm"))) void vev_RotBgEx(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
-                 std::uint16_t mx, std::uint16_t my, std::int32_t zoom_x, std::int32_t zoom_y) {
+__attribute__((section(".iwram.vev_RotBgEx"), target("arm"))) void vev_RotBgEx(
+    std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::uint16_t mx,
+    std::uint16_t my, std::int32_t zoom_x, std::int32_t zoom_y) {
   if (!has_affine_registers(bgno)) return;
   write_affine(bgno, vev::rot_bg_params(angle, cx, cy, mx, my, zoom_x, zoom_y));
 }
 
-void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::int32_t zoom) {
+void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
+               std::int32_t zoom) {
   if (!has_affine_registers(bgno)) return;
-  write_affine(bgno, vev::bg::rot_layer_params(angle, cx, cy, vev_bg[bgno].rot_x, vev_bg[bgno].rot_y, zoom));
+  write_affine(
+      bgno, vev::bg::rot_layer_params(angle, cx, cy, vev_bg[bgno].rot_x, vev_bg[bgno].rot_y, zoom));
 }

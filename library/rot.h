@@ -15,7 +15,8 @@ void vev_RotBgEx(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::i
 // Shows the layer's map pixel (vev_bg[bgno].rot_x, rot_y) at screen pixel (cx, cy), rotated by
 // `angle` degrees (taken modulo 360) and scaled by `zoom` (256 = 1:1). Layers other than 2 and 3
 // have no affine registers: nothing is written.
-void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy, std::int32_t zoom);
+void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
+               std::int32_t zoom);
 
 namespace vev {
 

@@ -30,11 +30,11 @@ struct alignas(4) MapSetInfo {
 
 // A rectangular window onto a map that stays where the caller keeps it.
 struct MapFragmentInfo {
-  const void* src;         // first entry of the whole source map
-  const void* frag;        // source entry at (frag_x, frag_y)
-  std::uint8_t map_rot;    // kind of the source entries
-  std::uint16_t total_x;   // source map width in tiles (the row pitch)
-  std::uint16_t total_y;   // source map height in tiles
+  const void* src;        // first entry of the whole source map
+  const void* frag;       // source entry at (frag_x, frag_y)
+  std::uint8_t map_rot;   // kind of the source entries
+  std::uint16_t total_x;  // source map width in tiles (the row pitch)
+  std::uint16_t total_y;  // source map height in tiles
   std::uint16_t frag_x;
   std::uint16_t frag_y;
   std::uint16_t frag_w;
@@ -48,33 +48,39 @@ TileSetInfo* vev_InitTileSet(const void* src, std::uint16_t size_u16, std::uint8
                              std::uint8_t cbb_only);
 // Reserves room for `count` tiles (64 bytes a tile in 16-colour mode, 128 in 256-colour mode)
 // without copying or clearing anything.
-TileSetInfo* vev_InitTileEmptySet(std::uint16_t count, std::uint8_t col_mode, std::uint8_t cbb_only);
+TileSetInfo* vev_InitTileEmptySet(std::uint16_t count, std::uint8_t col_mode,
+                                  std::uint8_t cbb_only);
 // Replaces tiles first_tile … first_tile + count − 1 of the set from `src`. Tiles that would lie
 // past the set's reserved blocks are not written.
-void vev_ReloadTileGfx(const TileSetInfo* ti, const void* src, std::uint16_t first_tile, std::uint16_t count);
+void vev_ReloadTileGfx(const TileSetInfo* ti, const void* src, std::uint16_t first_tile,
+                       std::uint16_t count);
 // Frees the set's video memory and the record.
 void vev_DeInitTileSet(TileSetInfo* ti);
 
 // Loads `size_u16` map entries from `src` into a new map of the given size and kind. The whole map
 // is reserved; entries not supplied are zero.
-MapSetInfo* vev_InitMapSet(const void* src, std::uint16_t size_u16, std::uint8_t map_size, std::uint8_t map_rot);
+MapSetInfo* vev_InitMapSet(const void* src, std::uint16_t size_u16, std::uint8_t map_size,
+                           std::uint8_t map_rot);
 // A new map of the given size and kind with every entry 0.
 MapSetInfo* vev_InitMapEmptySet(std::uint8_t map_size, std::uint8_t map_rot);
 void vev_DeInitMapSet(MapSetInfo* mi);
 
 MapFragmentInfo* vev_InitMapFragment(const void* src, std::uint16_t total_x, std::uint16_t total_y,
-                                     std::uint16_t frag_x, std::uint16_t frag_y, std::uint8_t frag_w,
-                                     std::uint8_t frag_h, std::uint8_t map_rot);
+                                     std::uint16_t frag_x, std::uint16_t frag_y,
+                                     std::uint8_t frag_w, std::uint8_t frag_h,
+                                     std::uint8_t map_rot);
 void vev_ChangeMapFragment(MapFragmentInfo* mfi, std::uint16_t frag_x, std::uint16_t frag_y,
                            std::uint8_t frag_w, std::uint8_t frag_h);
 void vev_DeInitMapFragment(MapFragmentInfo* mfi);
 // Writes the fragment into layer `bgno`'s map with its top-left entry at cell (x, y), row by row.
-void vev_InsertMapFragment(const MapFragmentInfo* mfi, std::uint8_t bgno, std::uint8_t x, std::uint8_t y);
+void vev_InsertMapFragment(const MapFragmentInfo* mfi, std::uint8_t bgno, std::uint8_t x,
+                           std::uint8_t y);
 
 // Cell operations on layer `bgno`'s map (vev_bg[bgno].mi), the written value raised by the tile
 // offset of the layer's tile set. A cell outside the map, a layer above 3 or a layer without a map
 // is left alone (and reads as 0).
-VEV_FAST_CALL void vev_SetMapTile(std::uint8_t bgno, std::uint8_t x, std::uint8_t y, std::uint16_t tileno);
+VEV_FAST_CALL void vev_SetMapTile(std::uint8_t bgno, std::uint8_t x, std::uint8_t y,
+                                  std::uint16_t tileno);
 void vev_SetMapTileEx(std::uint8_t bgno, std::uint8_t x, std::uint8_t y, std::uint16_t tileno,
                       std::uint8_t hflip, std::uint8_t vflip, std::uint8_t pal_no);
 VEV_FAST_CALL std::uint16_t vev_GetMapTile(std::uint8_t bgno, std::uint8_t x, std::uint8_t y);
@@ -131,8 +137,9 @@ struct FragmentPlace {
   std::uint32_t frag_offset;  // bytes from src to the entry at (frag_x, frag_y)
   std::uint16_t row_skip;
 };
-constexpr FragmentPlace fragment_place(std::uint16_t total_x, std::uint16_t frag_x, std::uint16_t frag_y,
-                                       std::uint8_t frag_w, std::uint8_t map_rot) {
+constexpr FragmentPlace fragment_place(std::uint16_t total_x, std::uint16_t frag_x,
+                                       std::uint16_t frag_y, std::uint8_t frag_w,
+                                       std::uint8_t map_rot) {
   const std::uint32_t entry_size = map_rot != 0 ? 1 : 2;
   return {(std::uint32_t{total_x} * frag_y + frag_x) * entry_size,
           static_cast<std::uint16_t>((total_x - frag_w) * entry_size)};

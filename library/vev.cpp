@@ -1,7 +1,6 @@
 // Library initialisation and reset.
 #include "vev.h"
 
-
 #include "bg.h"
 #include "hw/hw.h"
 #include "int.h"
@@ -21,8 +20,8 @@ void vev_ResetAll() {
   if (intro_done == 0) return;
   vev_InitIntrTable();
   vev_ResetBg();
-  // Object reset: vev_ResetObj() (object table, object memory, OAM) belongs here once objects exist.
-  // Window reset: vev_InitWin() belongs here once windows exist.
+  // Object reset: vev_ResetObj() (object table, object memory, OAM) belongs here once objects
+  // exist. Window reset: vev_InitWin() belongs here once windows exist.
   vev::reset_display_control(hw::DISPCNT);
 }
 

@@ -42,7 +42,8 @@ void reset_display_control(const Register& dispcnt) {
   dispcnt.set_bits(1);
   dispcnt.clear_bits(FORCED_BLANK);
   dispcnt.clear_bits(FORCED_BLANK);
-  for (unsigned bg = 0; bg < 4; ++bg) dispcnt.clear_bits(static_cast<std::uint16_t>(1u << (8 + bg)));
+  for (unsigned bg = 0; bg < 4; ++bg)
+    dispcnt.clear_bits(static_cast<std::uint16_t>(1u << (8 + bg)));
 }
 
 }  // namespace vev

@@ -23,7 +23,8 @@ inline void print(const char* text, Level level = Level::Info) {
   ENABLE.write(ENABLE_KEY);
   auto* buffer = reinterpret_cast<volatile std::uint8_t*>(BUFFER);
   std::size_t i = 0;
-  for (; i + 1 < BUFFER_SIZE && text[i] != '\0'; ++i) buffer[i] = static_cast<std::uint8_t>(text[i]);
+  for (; i + 1 < BUFFER_SIZE && text[i] != '\0'; ++i)
+    buffer[i] = static_cast<std::uint8_t>(text[i]);
   buffer[i] = 0;
   FLAGS.write(static_cast<std::uint16_t>(0x100 | static_cast<std::uint16_t>(level)));
 }

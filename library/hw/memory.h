@@ -15,7 +15,9 @@ struct Memory16 {
   static constexpr std::size_t size_bytes = Bytes;
   static constexpr std::size_t size_u16 = Bytes / 2;
 
-  volatile std::uint16_t* halfwords() const { return reinterpret_cast<volatile std::uint16_t*>(Base); }
+  volatile std::uint16_t* halfwords() const {
+    return reinterpret_cast<volatile std::uint16_t*>(Base);
+  }
   volatile std::uint32_t* words() const { return reinterpret_cast<volatile std::uint32_t*>(Base); }
 
   std::uint16_t read16(std::size_t index) const { return halfwords()[index]; }

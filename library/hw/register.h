@@ -18,25 +18,13 @@ struct RegisterAt {
 
   volatile T& ref() const { return *reinterpret_cast<volatile T*>(address); }
 
-  T read() const
-    requires(A != Access::WriteOnly)
-  {
-    return ref();
-  }
-  void write(T value) const
-    requires(A != Access::ReadOnly)
-  {
-    ref() = value;
-  }
+  T read() const requires(A != Access::WriteOnly) { return ref(); }
+  void write(T value) const requires(A != Access::ReadOnly) { ref() = value; }
   // One read-modify-write step: the register keeps its other bits.
-  void set_bits(T mask) const
-    requires(A == Access::ReadWrite)
-  {
+  void set_bits(T mask) const requires(A == Access::ReadWrite) {
     ref() = static_cast<T>(ref() | mask);
   }
-  void clear_bits(T mask) const
-    requires(A == Access::ReadWrite)
-  {
+  void clear_bits(T mask) const requires(A == Access::ReadWrite) {
     ref() = static_cast<T>(ref() & static_cast<T>(~mask));
   }
 };

@@ -1,9 +1,9 @@
 // The C library's system calls for a program with no operating system: a heap that ends at the
 // end of external work RAM, and no files.
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <sys/stat.h>
 
 extern "C" {
 
@@ -26,14 +26,25 @@ void* _sbrk(std::ptrdiff_t increment) {
   return old_top;
 }
 
-int _close(int) { errno = EBADF; return -1; }
-int _fstat(int, struct stat* st) { st->st_mode = S_IFCHR; return 0; }
+int _close(int) {
+  errno = EBADF;
+  return -1;
+}
+int _fstat(int, struct stat* st) {
+  st->st_mode = S_IFCHR;
+  return 0;
+}
 int _isatty(int) { return 1; }
 int _lseek(int, int, int) { return 0; }
 int _read(int, char*, int) { return 0; }
 int _write(int, const char*, int len) { return len; }
 int _getpid() { return 1; }
-int _kill(int, int) { errno = EINVAL; return -1; }
-[[noreturn]] void _exit(int) { for (;;) {} }
-
+int _kill(int, int) {
+  errno = EINVAL;
+  return -1;
+}
+[[noreturn]] void _exit(int) {
+  for (;;) {
+  }
+}
 }

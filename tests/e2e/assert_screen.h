@@ -11,7 +11,8 @@ namespace e2e {
 
 // The text of one report row drawn from (x, y), up to the screen's right edge; a blank cell reads
 // as a space, a cell that matches no glyph as '?'. Trailing spaces are dropped.
-inline std::string read_assert_row(const gbaemu::Emulator& emu, int x, int y, std::uint16_t colour) {
+inline std::string read_assert_row(const gbaemu::Emulator& emu, int x, int y,
+                                   std::uint16_t colour) {
   static constexpr char kGlyphChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:,()/\\#+-=*&|<>_";
   std::string text;
   for (int cx = x; cx + 4 <= 240; cx += 5) {

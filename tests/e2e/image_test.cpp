@@ -58,7 +58,8 @@ TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
   EXPECT_EQ(*main_address & 0xFF000000u, hw::EWRAM_START);
   if (GetParam() == gbaemu::LoadMode::Cartridge) {
     const std::uint32_t offset = (*main_address & ~1u) - hw::EWRAM_START;
-    EXPECT_EQ(emu.read32(hw::EWRAM_START + offset), emu.read32(hw::ROM_START + offset)) << "copied to work RAM";
+    EXPECT_EQ(emu.read32(hw::EWRAM_START + offset), emu.read32(hw::ROM_START + offset))
+        << "copied to work RAM";
   }
 
   emu.press(gbaemu::KEY_A, 5);
@@ -68,9 +69,11 @@ TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadPaths, StartsEitherWay,
-                         ::testing::Values(gbaemu::LoadMode::Multiboot, gbaemu::LoadMode::Cartridge),
+                         ::testing::Values(gbaemu::LoadMode::Multiboot,
+                                           gbaemu::LoadMode::Cartridge),
                          [](const auto& param_info) {
-                           return param_info.param == gbaemu::LoadMode::Multiboot ? "Multiboot" : "Cartridge";
+                           return param_info.param == gbaemu::LoadMode::Multiboot ? "Multiboot"
+                                                                                  : "Cartridge";
                          });
 
 }  // namespace

@@ -36,11 +36,10 @@ TEST(AssertFont, GlyphIndexTable) {
     unsigned char c;
     std::uint8_t glyph;
   } const cases[] = {
-      {'A', 0},   {'a', 0},   {'Z', 25},  {'z', 25},  {'0', 26},   {'9', 35},   {'.', 36},
-      {':', 37},  {',', 38},  {'(', 39},  {')', 40},  {'/', 41},   {'\\', 42},  {'[', 43},
-      {']', 43},  {'!', 43},  {'"', 43},  {'+', 44},  {'-', 45},   {'=', 46},   {'*', 47},
-      {'&', 48},  {'|', 49},  {'<', 50},  {'>', 51},  {'_', 52},   {0x80, 43},  {0xFF, 43},
-      {'@', 43},  {'{', 43},
+      {'A', 0},  {'a', 0},  {'Z', 25},  {'z', 25},  {'0', 26},  {'9', 35}, {'.', 36}, {':', 37},
+      {',', 38}, {'(', 39}, {')', 40},  {'/', 41},  {'\\', 42}, {'[', 43}, {']', 43}, {'!', 43},
+      {'"', 43}, {'+', 44}, {'-', 45},  {'=', 46},  {'*', 47},  {'&', 48}, {'|', 49}, {'<', 50},
+      {'>', 51}, {'_', 52}, {0x80, 43}, {0xFF, 43}, {'@', 43},  {'{', 43},
   };
   for (const auto& c : cases) EXPECT_EQ(glyph_index(c.c), c.glyph) << "character " << int{c.c};
 }
@@ -76,7 +75,8 @@ TEST(AssertFont, GlyphCarriedPastTheEdgeBySpacesWrapsWhole) {
   const std::string text = std::string(41, 'I') + " I";
   canvas.draw(30, 20, text.c_str());
   EXPECT_EQ(canvas.glyph_at(30, 26), GLYPH_ART[8]);
-  for (int y = 20; y < 25; ++y) EXPECT_EQ(canvas.pixels[static_cast<std::size_t>(y * 240 + 239)], '.');
+  for (int y = 20; y < 25; ++y)
+    EXPECT_EQ(canvas.pixels[static_cast<std::size_t>(y * 240 + 239)], '.');
   EXPECT_EQ(canvas.plots, 42 * 5);
 }
 
@@ -104,8 +104,8 @@ TEST(AssertFont, NumberText) {
     std::int32_t n;
     const char* text;
   } const cases[] = {
-      {40, "+40"}, {1, "+1"}, {2147483647, "+2147483647"}, {0, "0"}, {-7, "-7"},
-      {-2147483647 - 1, "-2147483648"},
+      {40, "+40"}, {1, "+1"},  {2147483647, "+2147483647"},
+      {0, "0"},    {-7, "-7"}, {-2147483647 - 1, "-2147483648"},
   };
   for (const auto& c : cases) {
     char out[12];

@@ -11,7 +11,8 @@ using vev::bg::rot_layer_params;
 TEST(LayerType, ByModeAndLayer) {
   const std::uint8_t want[3][4] = {{0, 0, 0, 0}, {0, 0, 1, 0xFF}, {0xFF, 0xFF, 1, 1}};
   for (unsigned mode = 0; mode < 3; ++mode)
-    for (unsigned bg = 0; bg < 4; ++bg) EXPECT_EQ(want[mode][bg], layer_type(mode, bg)) << mode << "," << bg;
+    for (unsigned bg = 0; bg < 4; ++bg)
+      EXPECT_EQ(want[mode][bg], layer_type(mode, bg)) << mode << "," << bg;
   EXPECT_EQ(0xFF, layer_type(3, 2));  // bitmap modes and absent layers read no table
   EXPECT_EQ(0xFF, layer_type(7, 0));
   EXPECT_EQ(0xFF, layer_type(0, 4));
@@ -45,7 +46,8 @@ TEST(RotBg, MatchesRotBgExWithEqualScales) {
   for (std::uint16_t angle = 0; angle < 360; angle += 7) {
     for (std::int32_t zoom : {64, 256, 300, 1000}) {
       for (std::int16_t mx : {0, 64, 120, 1000}) {
-        const auto a = rot_layer_params(angle, 120, 80, mx, static_cast<std::int16_t>(mx / 2), zoom);
+        const auto a =
+            rot_layer_params(angle, 120, 80, mx, static_cast<std::int16_t>(mx / 2), zoom);
         const auto b = vev::rot_bg_params(angle, 120, 80, static_cast<std::uint16_t>(mx),
                                           static_cast<std::uint16_t>(mx / 2), zoom, zoom);
         EXPECT_EQ(b.x, a.x);

@@ -70,8 +70,8 @@ TEST(VramAllocator, DiceScreenSequence) {
   EXPECT_EQ(12, alloc(t, 4096, false));
   EXPECT_EQ(16, alloc(t, 6144, true));
   EXPECT_EQ(22, alloc(t, 4096, false));
-  const std::uint8_t want[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0xFF, 1, 1, 1, 0xFF,
-                                 1, 1, 1, 1, 1, 0xFF, 1, 1, 1, 0xFF, 0, 0, 0, 0, 0, 0};
+  const std::uint8_t want[32] = {1, 1, 1, 1, 1, 1,    1, 1, 1, 1,    1, 0xFF, 1, 1, 1, 0xFF,
+                                 1, 1, 1, 1, 1, 0xFF, 1, 1, 1, 0xFF, 0, 0,    0, 0, 0, 0};
   EXPECT_TRUE(std::equal(std::begin(want), std::end(want), t.e));
 
   // Releasing the first set clears its twelve entries and nothing else.
@@ -127,7 +127,8 @@ TEST(VramAllocator, ReleaseFreesExactlyOneAllocation) {
   EXPECT_EQ(0, alloc(t, 1000, false));
   EXPECT_EQ(1, alloc(t, 3000, false));
   EXPECT_EQ(4, alloc(t, 1, false));
-  EXPECT_EQ(mv::Release::Freed, mv::release_run(t.e, 4));  // a one-block allocation: its end mark only
+  EXPECT_EQ(mv::Release::Freed,
+            mv::release_run(t.e, 4));  // a one-block allocation: its end mark only
   const std::uint8_t want[8] = {0xFF, 1, 1, 0xFF, 0, 0, 0, 0};
   EXPECT_TRUE(std::equal(want, want + 8, t.e));
   EXPECT_EQ(3u, mv::run_length(t.e, 1));
@@ -138,8 +139,8 @@ TEST(VramAllocator, ReleaseOfABlockThatStartsNothingChangesNothing) {
   alloc(t, 3 * 1024, false);  // 0 … 2
   alloc(t, 2 * 1024, false);  // 3 … 4
   const Table before = t;
-  for (std::uint8_t block : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{5}, std::uint8_t{31},
-                             std::uint8_t{32}, vev::NO_BLOCK}) {
+  for (std::uint8_t block : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{5},
+                             std::uint8_t{31}, std::uint8_t{32}, vev::NO_BLOCK}) {
     EXPECT_EQ(mv::Release::NotAStart, mv::release_run(t.e, block)) << int{block};
     EXPECT_EQ(0u, mv::run_length(t.e, block)) << int{block};
   }
@@ -169,7 +170,8 @@ TEST(VramAllocator, RandomSequencesFollowTheModel) {
       const int kind = static_cast<int>(rng() % 10);
       if (kind < 6 || live.empty()) {
         const int n = 1 + static_cast<int>(rng() % (rng() % 4 == 0 ? 40 : 6));
-        const auto size = static_cast<std::uint16_t>(std::min(65535, (n - 1) * 1024 + 1 + static_cast<int>(rng() % 1024)));
+        const auto size = static_cast<std::uint16_t>(
+            std::min(65535, (n - 1) * 1024 + 1 + static_cast<int>(rng() % 1024)));
         const bool aligned = rng() % 3 == 0;
         const int want = m.place(mv::blocks_for(size), aligned);
         const std::uint8_t got = alloc(t, size, aligned);
@@ -187,14 +189,16 @@ TEST(VramAllocator, RandomSequencesFollowTheModel) {
         live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
       } else {
         const auto block = static_cast<std::uint8_t>(rng() % 40);
-        const bool starts = std::any_of(live.begin(), live.end(), [&](auto a) { return a.first == block; });
+        const bool starts =
+            std::any_of(live.begin(), live.end(), [&](auto a) { return a.first == block; });
         if (!starts) {
           ASSERT_EQ(mv::Release::NotAStart, mv::release_run(t.e, block));
         }
       }
       for (int k = 0; k < 32; ++k) ASSERT_EQ(m.taken[k], t.e[k] != 0) << "block " << k;
       for (const auto& [start, blocks] : live) {
-        ASSERT_EQ(static_cast<unsigned>(blocks), mv::run_length(t.e, static_cast<std::uint8_t>(start)));
+        ASSERT_EQ(static_cast<unsigned>(blocks),
+                  mv::run_length(t.e, static_cast<std::uint8_t>(start)));
       }
     }
   }

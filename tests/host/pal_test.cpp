@@ -22,7 +22,7 @@ TEST(FadePal, DarkensComponentsAboveTheStepOnly) {
   EXPECT_EQ(rgb(8, 1, 0), fade_colour(c, 1));
   EXPECT_EQ(rgb(1, 1, 1), fade_colour(rgb(1, 1, 1), 1));  // never changes
   EXPECT_EQ(rgb(27, 3, 4), fade_colour(rgb(31, 3, 8), 4));
-  EXPECT_EQ(rgb(31, 0, 0), fade_colour(0x801F, 0));        // bit 15 dropped
+  EXPECT_EQ(rgb(31, 0, 0), fade_colour(0x801F, 0));  // bit 15 dropped
 }
 
 TEST(FadePalCol, AddsTheStepAndStopsAtZero) {

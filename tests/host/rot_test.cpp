@@ -10,8 +10,12 @@ namespace {
 TEST(SineTables, EveryEntryIsTheTruncatedFormula) {
   for (int i = 0; i < 360; ++i) {
     const long double a = i * 3.14159L / 180.0L;
-    EXPECT_EQ(SIN_SFP32[static_cast<std::size_t>(i)], static_cast<std::int32_t>(256.0L * std::sin(a))) << i;
-    EXPECT_EQ(COS_SFP32[static_cast<std::size_t>(i)], static_cast<std::int32_t>(256.0L * std::cos(a))) << i;
+    EXPECT_EQ(SIN_SFP32[static_cast<std::size_t>(i)],
+              static_cast<std::int32_t>(256.0L * std::sin(a)))
+        << i;
+    EXPECT_EQ(COS_SFP32[static_cast<std::size_t>(i)],
+              static_cast<std::int32_t>(256.0L * std::cos(a)))
+        << i;
   }
 }
 
@@ -23,12 +27,13 @@ TEST(RotBgParams, KnownTransforms) {
     std::int32_t zx, zy;
     vev::AffineParams want;
   } const cases[] = {
-      {0, 0, 0, 0, 0, 256, 256, {0, 0, 256, 0, 0, 256}},                 // identity
-      {90, 0, 0, 0, 0, 256, 256, {0, 0, 0, 255, -255, 0}},               // quarter turn
-      {360, 0, 0, 0, 0, 256, 256, {0, 0, 256, 0, 0, 256}},               // taken modulo 360
+      {0, 0, 0, 0, 0, 256, 256, {0, 0, 256, 0, 0, 256}},    // identity
+      {90, 0, 0, 0, 0, 256, 256, {0, 0, 0, 255, -255, 0}},  // quarter turn
+      {360, 0, 0, 0, 0, 256, 256, {0, 0, 256, 0, 0, 256}},  // taken modulo 360
       {450, 0, 0, 0, 0, 256, 256, {0, 0, 0, 255, -255, 0}},
       // Unequal zooms: cx is scaled by zoom_y, cy by zoom_x.
-      // a = 512*10>>8 = 20, b = 128*4>>8 = 2; X = (5<<8) - 256*20 = -3840; Y = (7<<8) - 256*2 = 1280
+      // a = 512*10>>8 = 20, b = 128*4>>8 = 2; X = (5<<8) - 256*20 = -3840; Y = (7<<8) - 256*2 =
+      // 1280
       {0, 10, 4, 5, 7, 128, 512, {-3840, 1280, 128, 0, 0, 512}},
   };
   for (const auto& c : cases) {

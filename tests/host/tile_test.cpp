@@ -12,10 +12,10 @@ TEST(TileOffset, CountsThirtyTwoTileStepsFromTheCharacterBaseBlock) {
   struct Case {
     std::uint8_t first_block, col_mode, want;
   } const cases[] = {
-      {0, 1, 0}, {8, 0, 0}, {16, 1, 0},  // aligned sets
-      {12, 1, 4},                        // 256 colours at block 12: tile 128 of block 1
-      {12, 0, 8},                        // 16 colours: tile 256
-      {9, 1, 1},                         // block 9: tile 32
+      {0, 1, 0},   {8, 0, 0},  {16, 1, 0},  // aligned sets
+      {12, 1, 4},                           // 256 colours at block 12: tile 128 of block 1
+      {12, 0, 8},                           // 16 colours: tile 256
+      {9, 1, 1},                            // block 9: tile 32
       {31, 0, 14}, {31, 1, 7},
   };
   for (const auto& c : cases) {

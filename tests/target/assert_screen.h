@@ -65,8 +65,9 @@ inline bool shows(const char* message, const char* expression, const char* file,
   }
   for (std::size_t i = from_pixel; i < PIXELS; ++i) {
     if (hw::VRAM.read16(i) != expected[i]) {
-      target_test::log("report differs at pixel (%u,%u): 0x%04x, want 0x%04x", static_cast<unsigned>(i % 240),
-                       static_cast<unsigned>(i / 240), hw::VRAM.read16(i), expected[i]);
+      target_test::log("report differs at pixel (%u,%u): 0x%04x, want 0x%04x",
+                       static_cast<unsigned>(i % 240), static_cast<unsigned>(i / 240),
+                       hw::VRAM.read16(i), expected[i]);
       return false;
     }
   }

@@ -9,7 +9,9 @@ namespace {
 
 using vev::assert_font::GLYPH_ART;
 
-std::uint16_t pixel(int x, int y) { return hw::BITMAP_PAGE0.read16(static_cast<std::size_t>(y * 240 + x)); }
+std::uint16_t pixel(int x, int y) {
+  return hw::BITMAP_PAGE0.read16(static_cast<std::size_t>(y * 240 + x));
+}
 
 // Checks one glyph cell against the glyph's drawing: ink pixels in `colour`, the rest black.
 bool glyph_matches(int x, int y, std::uint8_t glyph, std::uint16_t colour) {
@@ -17,8 +19,8 @@ bool glyph_matches(int x, int y, std::uint8_t glyph, std::uint16_t colour) {
     for (int i = 0; i < 4; ++i) {
       const std::uint16_t want = GLYPH_ART[glyph][4 * j + i] == '#' ? colour : 0;
       if (pixel(x + i, y + j) != want) {
-        target_test::log("glyph %u at (%d,%d): pixel (%d,%d) is 0x%04x, want 0x%04x", glyph, x, y, x + i,
-                         y + j, pixel(x + i, y + j), want);
+        target_test::log("glyph %u at (%d,%d): pixel (%d,%d) is 0x%04x, want 0x%04x", glyph, x, y,
+                         x + i, y + j, pixel(x + i, y + j), want);
         return false;
       }
     }
@@ -40,7 +42,8 @@ int expect_text(int x, int y, std::uint16_t colour, const char* text, int line) 
 
 int lit_pixels() {
   int n = 0;
-  for (int i = 0; i < 240 * 160; ++i) n += hw::BITMAP_PAGE0.read16(static_cast<std::size_t>(i)) != 0;
+  for (int i = 0; i < 240 * 160; ++i)
+    n += hw::BITMAP_PAGE0.read16(static_cast<std::size_t>(i)) != 0;
   return n;
 }
 
@@ -95,7 +98,8 @@ TEST_CASE(numbers_carry_a_sign) {
     const char* text;
   } const cases[] = {{40, "+40"}, {2147483647, "+2147483647"}, {0, "0"}, {-12, "-12"}};
   for (const auto& c : cases) {
-    for (int i = 0; i < 240 * 160 / 2; ++i) hw::BITMAP_PAGE0.write32(static_cast<std::size_t>(i), 0);
+    for (int i = 0; i < 240 * 160 / 2; ++i)
+      hw::BITMAP_PAGE0.write32(static_cast<std::size_t>(i), 0);
     AssertDrawNumberMode3(30, 60, 0x00FF, c.n);
     CHECK_EQ(expect_text(30, 60, 0x00FF, c.text, __LINE__), lit_pixels());
   }

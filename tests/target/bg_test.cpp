@@ -1,8 +1,8 @@
 // Background layers on the console: control registers, display control, scrolling, rotation,
 // reset and release, and the reports.
+#include "library/bg.h"
 #include "assert_screen.h"
 #include "framework/test.h"
-#include "library/bg.h"
 #include "library/hw/hw.h"
 
 namespace {
@@ -11,7 +11,8 @@ constexpr const char* BG_FILE = "library/bg.cpp";
 
 std::uint16_t peek(std::uintptr_t address) { return target_test::peek_io(address); }
 std::int32_t peek32(std::uintptr_t address) {
-  return static_cast<std::int32_t>(std::uint32_t{peek(address)} | std::uint32_t{peek(address + 2)} << 16);
+  return static_cast<std::int32_t>(std::uint32_t{peek(address)} | std::uint32_t{peek(address + 2)}
+                                                                      << 16);
 }
 
 // The application's layer 1: a 256-colour set at block 0 and a 64 × 64 text map at block 12.
@@ -24,7 +25,8 @@ void dice_layer(std::uint16_t bgno) {
 
 TEST_CASE(reset_empties_memory_and_unsets_every_layer) {
   for (unsigned n = 0; n < 4; ++n) {
-    vev_bg[n] = BgLayer{reinterpret_cast<MapSetInfo*>(4), reinterpret_cast<TileSetInfo*>(8), 1, 1, 3, 7, 9};
+    vev_bg[n] =
+        BgLayer{reinterpret_cast<MapSetInfo*>(4), reinterpret_cast<TileSetInfo*>(8), 1, 1, 3, 7, 9};
     hw::BGCNT[n].write(0xFFFF);
   }
   hw::DISPCNT.write(0x1F43);
@@ -85,8 +87,9 @@ TEST_CASE(init_without_tile_set_or_map_reports_and_programs_nothing) {
   hw::DISPCNT.write(0);
   assert_screen::arm();
   vev_InitBg(0, 1, 2, 0);
-  CHECK(assert_screen::shows("vev_InitBg: You need to set up the map and tile info (.mi and .ti) before running initbg!",
-                             "vev_bg[bgno].ti!=0 && vev_bg[bgno].mi!=0", BG_FILE, 60));
+  CHECK(assert_screen::shows(
+      "vev_InitBg: You need to set up the map and tile info (.mi and .ti) before running initbg!",
+      "vev_bg[bgno].ti!=0 && vev_bg[bgno].mi!=0", BG_FILE, 60));
   CHECK_EQ(0x1234, hw::BGCNT[0].read());
   CHECK_EQ(0x0403, hw::DISPCNT.read());  // as the report left it
   assert_screen::disarm();
@@ -117,8 +120,8 @@ TEST_CASE(layer_type_by_mode) {
   hw::DISPCNT.write(4);
   assert_screen::arm();
   CHECK_EQ(0xFF, vev_GetBgType(2));
-  CHECK(assert_screen::shows("vev_GetBgRotType: you can only run this in BGMode 0-2", "F_DISCNT_BGMODE_GET<3", BG_FILE,
-                             143));
+  CHECK(assert_screen::shows("vev_GetBgRotType: you can only run this in BGMode 0-2",
+                             "F_DISCNT_BGMODE_GET<3", BG_FILE, 143));
   assert_screen::disarm();
 }
 
@@ -144,7 +147,8 @@ TEST_CASE(video_mode_and_visibility) {
 }
 
 TEST_CASE(scrolling_writes_the_layers_offsets_only) {
-  for (unsigned n = 0; n < 4; ++n) vev_SetBgXY(static_cast<std::uint16_t>(n), static_cast<std::int16_t>(n), 7);
+  for (unsigned n = 0; n < 4; ++n)
+    vev_SetBgXY(static_cast<std::uint16_t>(n), static_cast<std::int16_t>(n), 7);
   vev_SetBgXY(1, 0, 160);
   vev_SetBgXY(0, -3, 160);
   vev_SetBgXY(4, 99, 99);

@@ -75,7 +75,9 @@ struct Block {
   std::uint32_t serial;
 };
 
-std::uint32_t pattern(std::uint32_t serial, std::uint32_t i) { return (serial << 12) ^ (i * 40503u) ^ 0xA5A5A5A5u; }
+std::uint32_t pattern(std::uint32_t serial, std::uint32_t i) {
+  return (serial << 12) ^ (i * 40503u) ^ 0xA5A5A5A5u;
+}
 
 // Checks and frees the block's words.
 bool release(Block& b) {
@@ -97,8 +99,8 @@ std::uint32_t interrupt_stack_used() {
 
 TEST_CASE(timer_and_vertical_blank_nest_for_thousands_of_frames_while_the_heap_churns) {
   vev_Init();
-  for (auto* word = reinterpret_cast<std::uint32_t*>(__sp_usr); word < reinterpret_cast<std::uint32_t*>(__sp_irq);
-       ++word)
+  for (auto* word = reinterpret_cast<std::uint32_t*>(__sp_usr);
+       word < reinterpret_cast<std::uint32_t*>(__sp_irq); ++word)
     *word = PAINT;
 
   // Timers 1 and 2 count timer 0's overflows in hardware: the requests the tick must all serve.
@@ -134,7 +136,8 @@ TEST_CASE(timer_and_vertical_blank_nest_for_thousands_of_frames_while_the_heap_c
   hw::TMCNT_H[0].write(0);
   const std::uint32_t elapsed = target_test::emulated_cycles() - start;
   hw::IME.write(0);
-  const std::uint32_t requested = (std::uint32_t{hw::TMCNT_L[2].read()} << 16) | hw::TMCNT_L[1].read();
+  const std::uint32_t requested =
+      (std::uint32_t{hw::TMCNT_L[2].read()} << 16) | hw::TMCNT_L[1].read();
   hw::TMCNT_H[1].write(0);
   hw::TMCNT_H[2].write(0);
   // The last request may still be pending.
@@ -146,10 +149,11 @@ TEST_CASE(timer_and_vertical_blank_nest_for_thousands_of_frames_while_the_heap_c
 
   const std::uint32_t stack_used = interrupt_stack_used();
   target_test::log(
-      "%lu frames, %lu ticks, %lu blocks, %lu frames with a nested tick, %lu levels deep, interrupt stack %lu bytes",
-      static_cast<unsigned long>(frames), static_cast<unsigned long>(ticks), static_cast<unsigned long>(serial),
-      static_cast<unsigned long>(frames_nested_into), static_cast<unsigned long>(deepest),
-      static_cast<unsigned long>(stack_used));
+      "%lu frames, %lu ticks, %lu blocks, %lu frames with a nested tick, %lu levels deep, "
+      "interrupt stack %lu bytes",
+      static_cast<unsigned long>(frames), static_cast<unsigned long>(ticks),
+      static_cast<unsigned long>(serial), static_cast<unsigned long>(frames_nested_into),
+      static_cast<unsigned long>(deepest), static_cast<unsigned long>(stack_used));
   CHECK_EQ(0u, corrupted);
   CHECK_EQ(0u, refused);
   CHECK_EQ(0u, handler_faults);

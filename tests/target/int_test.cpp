@@ -79,8 +79,9 @@ void count() {
   calls[N] = calls[N] + 1;
 }
 
-constexpr IntFn COUNTERS[INT_COUNT] = {count<0>, count<1>, count<2>,  count<3>,  count<4>,  count<5>,  count<6>,
-                                       count<7>, count<8>, count<9>, count<10>, count<11>, count<12>, count<13>};
+constexpr IntFn COUNTERS[INT_COUNT] = {count<0>,  count<1>,  count<2>,  count<3>, count<4>,
+                                       count<5>,  count<6>,  count<7>,  count<8>, count<9>,
+                                       count<10>, count<11>, count<12>, count<13>};
 
 void stop_timers() {
   for (unsigned t = 0; t < 4; ++t) hw::TMCNT_H[t].write(0);
@@ -129,7 +130,8 @@ volatile std::uint32_t dma_word;
 // Makes source `n` request its interrupt (for the display sources, the next time they occur).
 void request(unsigned n) {
   if (n <= 2) {
-    if (n == 2) hw::DISPSTAT.write(static_cast<std::uint16_t>((hw::DISPSTAT.read() & 0x00FF) | (100u << 8)));
+    if (n == 2)
+      hw::DISPSTAT.write(static_cast<std::uint16_t>((hw::DISPSTAT.read() & 0x00FF) | (100u << 8)));
     return;  // vertical blank, horizontal blank and the counter match come by themselves
   }
   if (n <= 6) return timer_once(n - 3);
@@ -283,7 +285,9 @@ void probe_with(std::uint32_t status, std::uintptr_t stack) {
 void probe_thumb() { probe_with(current_status(), stack_pointer()); }
 }  // namespace
 
-extern "C" void probe_arm_rest(std::uint32_t status, std::uintptr_t stack) { probe_with(status, stack); }
+extern "C" void probe_arm_rest(std::uint32_t status, std::uintptr_t stack) {
+  probe_with(status, stack);
+}
 
 TEST_CASE(handlers_of_either_instruction_set_run_in_system_mode_with_interrupts_on) {
   struct Case {
@@ -315,7 +319,8 @@ TEST_CASE(handlers_start_on_an_8_byte_aligned_stack) {
     seen_stack = 1;
     IntrTable[13] = probe_arm;
     enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, static_cast<std::uint32_t>(offset));
-    if (!CHECK_EQ(0u, seen_stack % 8)) target_test::log("interrupted %lu bytes below a call's stack", offset);
+    if (!CHECK_EQ(0u, seen_stack % 8))
+      target_test::log("interrupted %lu bytes below a call's stack", offset);
   }
   quiet();
 }
@@ -339,8 +344,9 @@ TEST_CASE(a_source_without_handler_shows_the_report_with_interrupts_off) {
   const std::uint32_t shown = screen_hash();
   const std::uint16_t dispcnt = hw::DISPCNT.read();
 
-  AssertImplementation(0, "Reached EmptyInt!!! This means you have an INT on, but not set to a function", "0",
-                       "library/int.cpp", 40);
+  AssertImplementation(
+      0, "Reached EmptyInt!!! This means you have an INT on, but not set to a function", "0",
+      "library/int.cpp", 40);
   target_test::hold_keys(0);
   CHECK_EQ(screen_hash(), shown);
   CHECK_EQ(0x0403, dispcnt);
@@ -411,8 +417,8 @@ TEST_CASE(numbers_above_13_change_nothing) {
   quiet();
   hw::IE.write(0x0021);
   std::uint32_t after_table[16];
-  const auto* next =
-      reinterpret_cast<const volatile std::uint32_t*>(reinterpret_cast<std::uintptr_t>(IntrTable) + sizeof IntrTable);
+  const auto* next = reinterpret_cast<const volatile std::uint32_t*>(
+      reinterpret_cast<std::uintptr_t>(IntrTable) + sizeof IntrTable);
   for (unsigned i = 0; i < 16; ++i) after_table[i] = next[i];
   const std::uint16_t dispstat = hw::DISPSTAT.read();
   for (const unsigned n : {14u, 15u, 16u, 200u, 255u}) {

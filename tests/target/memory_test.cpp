@@ -5,19 +5,19 @@
 
 #include "assert_screen.h"
 #include "framework/test.h"
-#include "vram_table.h"
 #include "library/hw/hw.h"
 #include "library/memory.h"
+#include "vram_table.h"
 
 namespace {
 
 constexpr const char* FILE_NAME = "library/memory.cpp";
 
-
 }  // namespace
 
 TEST_CASE(init_frees_every_block_and_clears_background_video_memory_only) {
-  for (std::size_t i = 0; i < hw::BG_VRAM.size_u16; ++i) hw::BG_VRAM.write16(i, static_cast<std::uint16_t>(i | 1));
+  for (std::size_t i = 0; i < hw::BG_VRAM.size_u16; ++i)
+    hw::BG_VRAM.write16(i, static_cast<std::uint16_t>(i | 1));
   hw::OBJ_VRAM.write16(0, 0x5A5A);
   for (std::uint8_t& e : vev_memvram_alloctable) e = 1;
   vev_InitMemVram();
@@ -49,7 +49,8 @@ TEST_CASE(full_memory_reports_and_returns_no_block_marking_nothing) {
   const TableCopy before = table();
   assert_screen::arm();
   const std::uint8_t got = vev_AllocMemVram(1, 0);
-  CHECK(assert_screen::shows("vev_MemAllocVram BG mem full, deallocate first!", "((i+cnt)<32)", FILE_NAME, 377));
+  CHECK(assert_screen::shows("vev_MemAllocVram BG mem full, deallocate first!", "((i+cnt)<32)",
+                             FILE_NAME, 377));
   CHECK_EQ(vev::NO_BLOCK, got);
   CHECK(table_is(before));
 
@@ -67,8 +68,9 @@ TEST_CASE(release_without_end_mark_reports_and_touches_nothing) {
   const TableCopy before = table();
   assert_screen::arm();
   vev_DeAllocMemVram(20);
-  CHECK(assert_screen::shows("Out of bounds, something is wrong with your deallocation, make sure allocation was correct",
-                             "i<32", FILE_NAME, 402));
+  CHECK(assert_screen::shows(
+      "Out of bounds, something is wrong with your deallocation, make sure allocation was correct",
+      "i<32", FILE_NAME, 402));
   CHECK(table_is(before));
   assert_screen::disarm();
 }

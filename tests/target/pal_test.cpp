@@ -1,7 +1,7 @@
 // Palettes on the console: single colours, loads into palettes and banks, and fades.
+#include "library/pal.h"
 #include "framework/test.h"
 #include "library/hw/hw.h"
-#include "library/pal.h"
 
 namespace {
 
@@ -60,37 +60,48 @@ TEST_CASE(loads_write_exactly_their_colours) {
     unsigned arg;
     unsigned first, count;
   } const cases[] = {
-      {0, 256, 0, 256},    // vev_LoadBGPal
-      {0, 300, 0, 300},    // runs on into the object palette
-      {0, 512, 0, 512},
-      {0, 600, 0, 512},    // stops at the end of palette memory
-      {0, 0, 0, 0},
-      {1, 0, 0, 256},      // vev_LoadBGPal256
-      {2, 100, 256, 100},  // vev_LoadObjPal
+      {0, 256, 0, 256},                      // vev_LoadBGPal
+      {0, 300, 0, 300},                      // runs on into the object palette
+      {0, 512, 0, 512},   {0, 600, 0, 512},  // stops at the end of palette memory
+      {0, 0, 0, 0},       {1, 0, 0, 256},    // vev_LoadBGPal256
+      {2, 100, 256, 100},                    // vev_LoadObjPal
       {2, 300, 256, 256},  // the object palette only, not round into the background palette
       {3, 0, 256, 256},    // vev_LoadObjPal256
       {4, 15, 240, 16},    // vev_LoadBGPal16
       {4, 16, 256, 16},    // bank 16 is the object palette's first
       {4, 32, 0, 0},       // past palette memory: nothing
       {5, 0, 256, 16},     // vev_LoadObjPal16
-      {5, 15, 496, 16},
-      {5, 16, 0, 0},
+      {5, 15, 496, 16},   {5, 16, 0, 0},
   };
   for (const Case& c : cases) {
     fill_palettes(0x5A5A);
     const auto arg8 = static_cast<std::uint8_t>(c.arg);
     const auto arg16 = static_cast<std::uint16_t>(c.arg);
     switch (c.which) {
-      case 0: vev_LoadBGPal(src, arg16); break;
-      case 1: vev_LoadBGPal256(src); break;
-      case 2: vev_LoadObjPal(src, arg16); break;
-      case 3: vev_LoadObjPal256(src); break;
-      case 4: vev_LoadBGPal16(src, arg8); break;
-      default: vev_LoadObjPal16(src, arg8); break;
+      case 0:
+        vev_LoadBGPal(src, arg16);
+        break;
+      case 1:
+        vev_LoadBGPal256(src);
+        break;
+      case 2:
+        vev_LoadObjPal(src, arg16);
+        break;
+      case 3:
+        vev_LoadObjPal256(src);
+        break;
+      case 4:
+        vev_LoadBGPal16(src, arg8);
+        break;
+      default:
+        vev_LoadObjPal16(src, arg8);
+        break;
     }
-    if (!CHECK(loaded_exactly(c.first, c.count, 0x5A5A))) target_test::log("case %d, %u", c.which, c.arg);
+    if (!CHECK(loaded_exactly(c.first, c.count, 0x5A5A)))
+      target_test::log("case %d, %u", c.which, c.arg);
     const bool bank = c.which >= 4;
-    if (c.count != 0) CHECK_EQ(bank ? 0x0400 : 0, hw::DMA3.cnt_h.read() & 0x0400);  // 32- or 16-bit units
+    if (c.count != 0)
+      CHECK_EQ(bank ? 0x0400 : 0, hw::DMA3.cnt_h.read() & 0x0400);  // 32- or 16-bit units
   }
 }
 

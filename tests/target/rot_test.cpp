@@ -1,7 +1,7 @@
 // vev_RotBgEx writes the affine registers of layers 2 and 3 as the hardware holds them.
+#include "library/rot.h"
 #include "framework/test.h"
 #include "library/hw/hw.h"
-#include "library/rot.h"
 
 namespace {
 
@@ -12,7 +12,9 @@ struct Affine {
 
 Affine read_affine(unsigned layer) {
   const std::uintptr_t base = hw::bg_affine(layer).pa.address;
-  auto peek16 = [base](unsigned offset) { return static_cast<std::int16_t>(target_test::peek_io(base + offset)); };
+  auto peek16 = [base](unsigned offset) {
+    return static_cast<std::int16_t>(target_test::peek_io(base + offset));
+  };
   auto peek32 = [base](unsigned offset) {
     return static_cast<std::int32_t>(std::uint32_t{target_test::peek_io(base + offset)} |
                                      std::uint32_t{target_test::peek_io(base + offset + 2)} << 16);
@@ -43,9 +45,11 @@ TEST_CASE(identity_quarter_turn_and_unequal_zooms) {
   // 45 degrees about the screen centre, map point (64, 64).
   vev_RotBgEx(3, 45, 120, 80, 64, 64, 256, 256);
   const std::int32_t s = SIN_SFP32[45], c = COS_SFP32[45];
-  expect_affine(3, {static_cast<std::int16_t>(c), static_cast<std::int16_t>(s), static_cast<std::int16_t>(-s),
-                    static_cast<std::int16_t>(c), (64 << 8) - c * 120 - s * 80, (64 << 8) + s * 120 - c * 80},
-                __LINE__);
+  expect_affine(
+      3,
+      {static_cast<std::int16_t>(c), static_cast<std::int16_t>(s), static_cast<std::int16_t>(-s),
+       static_cast<std::int16_t>(c), (64 << 8) - c * 120 - s * 80, (64 << 8) + s * 120 - c * 80},
+      __LINE__);
 }
 
 TEST_CASE(angles_past_a_full_turn_wrap) {

@@ -21,7 +21,9 @@ struct Constructed {
 };
 const Constructed constructed_at_start;
 
-__attribute__((section(".iwram.start_test_fast"), target("arm"), noinline)) int fast_double(int v) { return v * 2; }
+__attribute__((section(".iwram.start_test_fast"), target("arm"), noinline)) int fast_double(int v) {
+  return v * 2;
+}
 
 std::uintptr_t address_of(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 

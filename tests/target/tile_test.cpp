@@ -7,10 +7,10 @@
 
 #include "assert_screen.h"
 #include "framework/test.h"
-#include "vram_table.h"
 #include "library/bg.h"
 #include "library/hw/hw.h"
 #include "library/tile.h"
+#include "vram_table.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ std::uint16_t* source(std::size_t count) {
     data = static_cast<std::uint16_t*>(std::malloc(count * 2));
     size = count;
   }
-  for (std::size_t i = 0; i < count; ++i) data[i] = static_cast<std::uint16_t>((i * 0x9E37u + 0x1111u) | 1u);
+  for (std::size_t i = 0; i < count; ++i)
+    data[i] = static_cast<std::uint16_t>((i * 0x9E37u + 0x1111u) | 1u);
   return data;
 }
 
@@ -39,7 +40,8 @@ void fill_vram(std::size_t first, std::size_t count, std::uint16_t value) {
 // A fingerprint of all background video memory, to show that something changed nothing.
 std::uint32_t vram_hash() {
   std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < hw::BG_VRAM.size_u16; ++i) h = (h ^ hw::BG_VRAM.read16(i)) * 16777619u;
+  for (std::size_t i = 0; i < hw::BG_VRAM.size_u16; ++i)
+    h = (h ^ hw::BG_VRAM.read16(i)) * 16777619u;
   return h;
 }
 
@@ -52,14 +54,13 @@ std::size_t nonzero_halfwords() {
 bool copied(std::size_t vram_first, const std::uint16_t* src, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (vram(vram_first + i) != src[i]) {
-      target_test::log("halfword %u: 0x%04x, want 0x%04x", static_cast<unsigned>(vram_first + i), vram(vram_first + i),
-                       src[i]);
+      target_test::log("halfword %u: 0x%04x, want 0x%04x", static_cast<unsigned>(vram_first + i),
+                       vram(vram_first + i), src[i]);
       return false;
     }
   }
   return true;
 }
-
 
 std::size_t heap_in_use() { return mallinfo().uordblks; }
 
@@ -110,7 +111,7 @@ TEST_CASE(tile_offset_follows_the_placement) {
   TileSetInfo* ti = vev_InitTileEmptySet(16, 1, 0);  // 256 colours at block 12
   CHECK_EQ(12, ti->first_block);
   CHECK_EQ(1, ti->cbb);
-  CHECK_EQ(4, ti->tile_offset);  // its first tile is tile 128 of block 1
+  CHECK_EQ(4, ti->tile_offset);            // its first tile is tile 128 of block 1
   CHECK_EQ(0x7777, vram(12 * BLOCK_U16));  // an empty set neither copies nor clears
   vev_DeInitTileSet(ti);
   ti = vev_InitTileEmptySet(32, 0, 0);  // 16 colours at block 12: tile 256
@@ -169,7 +170,8 @@ TEST_CASE(creators_give_null_when_video_memory_is_full) {
   const TableCopy before = table();
   const std::size_t heap = heap_in_use();
   CHECK(vev_InitTileSet(src, 64, 1, 0) == nullptr);
-  CHECK(assert_screen::shows("vev_MemAllocVram BG mem full, deallocate first!", "((i+cnt)<32)", "library/memory.cpp", 377));
+  CHECK(assert_screen::shows("vev_MemAllocVram BG mem full, deallocate first!", "((i+cnt)<32)",
+                             "library/memory.cpp", 377));
   CHECK(vev_InitTileEmptySet(1, 0, 0) == nullptr);
   CHECK(vev_InitMapEmptySet(0, 0) == nullptr);
   CHECK(vev_InitMapSet(src, 64, 0, 0) == nullptr);
@@ -430,7 +432,8 @@ TEST_CASE(inserted_fragment_covers_exactly_its_cells) {
     for (unsigned x = 0; x < 64; ++x) {
       const bool inside = x >= 18 && x < 30 && y >= 4 && y < 20;
       const std::uint16_t want = inside ? picture[(y - 4) * 12 + (x - 18)] : 0;
-      wrong += vev_GetMapTile(0, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) != want;
+      wrong +=
+          vev_GetMapTile(0, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) != want;
     }
   }
   CHECK_EQ(0, wrong);
@@ -457,8 +460,9 @@ TEST_CASE(fragment_of_the_other_kind_reports_and_writes_nothing) {
   assert_screen::arm();
   const TableCopy before = table();
   vev_InsertMapFragment(rot, 0, 0, 0);
-  CHECK(assert_screen::shows("vev_InsertMapFragment:You cannot combine a rot map with a non rot map.",
-                             "mfi->map_rot==vev_bg[bgno].mi->map_rot", TILE_FILE, 570));
+  CHECK(
+      assert_screen::shows("vev_InsertMapFragment:You cannot combine a rot map with a non rot map.",
+                           "mfi->map_rot==vev_bg[bgno].mi->map_rot", TILE_FILE, 570));
   CHECK(table_is(before));
   assert_screen::disarm();  // the exact report shows that no cell was written after it
   text_layer(0, 0);

@@ -101,6 +101,7 @@ TEST_CASE(display_reset_keeps_objects_windows_and_frame_bits) {
     hw::DISPCNT.write(start);
     const std::uint16_t before = hw::DISPCNT.read();  // as the register keeps it
     vev::reset_display_control(hw::DISPCNT);
-    if (!CHECK_EQ((before & 0xF078) | 0x0001, hw::DISPCNT.read())) target_test::log("from 0x%04x", start);
+    if (!CHECK_EQ((before & 0xF078) | 0x0001, hw::DISPCNT.read()))
+      target_test::log("from 0x%04x", start);
   }
 }

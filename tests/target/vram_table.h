@@ -16,4 +16,6 @@ inline TableCopy table() {
   return t;
 }
 
-inline bool table_is(const TableCopy& t) { return std::memcmp(t.e, vev_memvram_alloctable, 32) == 0; }
+inline bool table_is(const TableCopy& t) {
+  return std::memcmp(t.e, vev_memvram_alloctable, 32) == 0;
+}

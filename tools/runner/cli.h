@@ -17,9 +17,9 @@ constexpr int EXIT_ERROR = 2;  // bad arguments or image, crash, FATAL log, fram
 
 // One step of a key script: `keys` held from frame `frame` for `hold` frames.
 struct KeyStep {
-    uint64_t frame;
-    uint16_t keys;
-    int hold;
+  uint64_t frame;
+  uint16_t keys;
+  int hold;
 };
 
 // Parses "FRAME:KEYS:HOLD" steps separated by ';' or newlines, KEYS being a

@@ -5,13 +5,13 @@
 #include <elf.h>
 #include <png.h>
 
-#include <mgba/flags.h>
+#include <mgba-util/vfs.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
 #include <mgba/core/timing.h>
+#include <mgba/flags.h>
 #include <mgba/internal/arm/arm.h>
 #include <mgba/internal/gba/gba.h>
-#include <mgba-util/vfs.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -33,21 +33,21 @@ constexpr size_t kMaxImageSize = 32u << 20;
 constexpr size_t kMaxDiagnostics = 200;
 
 std::string hex32(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08" PRIX32, v);
-    return buf;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08" PRIX32, v);
+  return buf;
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open image '" + path + "': " + std::strerror(errno));
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("cannot read image '" + path + "'");
-    return data;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open image '" + path + "': " + std::strerror(errno));
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("cannot read image '" + path + "'");
+  return data;
 }
 
 bool is_elf(const std::vector<uint8_t>& file) {
-    return file.size() >= 4 && std::memcmp(file.data(), ELFMAG, SELFMAG) == 0;
+  return file.size() >= 4 && std::memcmp(file.data(), ELFMAG, SELFMAG) == 0;
 }
 
 }  // namespace
@@ -55,30 +55,34 @@ bool is_elf(const std::vector<uint8_t>& file) {
 // --- process-wide hooks, routed to the Emulator that runs -----------------
 
 struct EmulatorHooks {
-    static inline Emulator* current = nullptr;
-    static inline void (*set_active_region)(ARMCore*, uint32_t) = nullptr;
+  static inline Emulator* current = nullptr;
+  static inline void (*set_active_region)(ARMCore*, uint32_t) = nullptr;
 
-    static void log(struct mLogger*, int category, enum mLogLevel level, const char* format, va_list args) {
-        if (!current) return;
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, args);
-        current->handle_log(category, level, text);
+  static void log(struct mLogger*, int category, enum mLogLevel level, const char* format,
+                  va_list args) {
+    if (!current) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    current->handle_log(category, level, text);
+  }
+
+  static void core_crashed(void* context) {
+    static_cast<Emulator*>(context)->handle_log(-1, mLOG_FATAL, nullptr);
+  }
+
+  // Branches into another memory region go through setActiveRegion.
+  // A branch to 0 lands on the BIOS reset vector, which would silently
+  // restart the program; that is almost always a call through a null pointer.
+  static void active_region_changed(ARMCore* cpu, uint32_t address) {
+    set_active_region(cpu, address);
+    if (address == 0 && current) {
+      char text[96];
+      std::snprintf(text, sizeof text,
+                    "Jumped to the reset vector (null pointer call?), lr=0x%08" PRIX32,
+                    uint32_t(cpu->gprs[ARM_LR]));
+      current->handle_log(-1, mLOG_FATAL, text);
     }
-
-    static void core_crashed(void* context) { static_cast<Emulator*>(context)->handle_log(-1, mLOG_FATAL, nullptr); }
-
-    // Branches into another memory region go through setActiveRegion.
-    // A branch to 0 lands on the BIOS reset vector, which would silently
-    // restart the program; that is almost always a call through a null pointer.
-    static void active_region_changed(ARMCore* cpu, uint32_t address) {
-        set_active_region(cpu, address);
-        if (address == 0 && current) {
-            char text[96];
-            std::snprintf(text, sizeof text, "Jumped to the reset vector (null pointer call?), lr=0x%08" PRIX32,
-                          uint32_t(cpu->gprs[ARM_LR]));
-            current->handle_log(-1, mLOG_FATAL, text);
-        }
-    }
+  }
 };
 
 namespace {
@@ -90,428 +94,460 @@ mLogger g_logger = {EmulatorHooks::log, nullptr};
 // --- image loading ---------------------------------------------------------
 
 Image parse_elf(const std::vector<uint8_t>& file) {
-    auto fail = [](const std::string& why) { throw std::runtime_error("bad ELF image: " + why); };
-    if (file.size() < sizeof(Elf32_Ehdr) || !is_elf(file)) fail("not an ELF file");
-    Elf32_Ehdr eh;
-    std::memcpy(&eh, file.data(), sizeof eh);
-    if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_machine != EM_ARM)
-        fail("not a 32-bit little-endian ARM executable");
+  auto fail = [](const std::string& why) { throw std::runtime_error("bad ELF image: " + why); };
+  if (file.size() < sizeof(Elf32_Ehdr) || !is_elf(file)) fail("not an ELF file");
+  Elf32_Ehdr eh;
+  std::memcpy(&eh, file.data(), sizeof eh);
+  if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2LSB ||
+      eh.e_machine != EM_ARM)
+    fail("not a 32-bit little-endian ARM executable");
 
-    auto in_file = [&](uint64_t off, uint64_t len) { return off <= file.size() && len <= file.size() - off; };
+  auto in_file = [&](uint64_t off, uint64_t len) {
+    return off <= file.size() && len <= file.size() - off;
+  };
 
-    Image img;
-    img.from_elf = true;
+  Image img;
+  img.from_elf = true;
 
-    // Loadable segments, laid out by physical (load) address like objcopy -O binary.
-    struct Seg {
-        uint32_t addr, offset, size;
+  // Loadable segments, laid out by physical (load) address like objcopy -O binary.
+  struct Seg {
+    uint32_t addr, offset, size;
+  };
+  std::vector<Seg> segs;
+  if (eh.e_phentsize != sizeof(Elf32_Phdr) && eh.e_phnum) fail("unexpected program header size");
+  if (!in_file(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf32_Phdr)))
+    fail("truncated program headers");
+  for (unsigned i = 0; i < eh.e_phnum; ++i) {
+    Elf32_Phdr ph;
+    std::memcpy(&ph, file.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
+    if (ph.p_type != PT_LOAD || ph.p_filesz == 0) continue;
+    if (!in_file(ph.p_offset, ph.p_filesz)) fail("segment outside the file");
+    segs.push_back({ph.p_paddr, ph.p_offset, ph.p_filesz});
+  }
+  if (segs.empty()) fail("no loadable segments");
+  uint32_t lo = UINT32_MAX;
+  uint64_t hi = 0;
+  for (const Seg& s : segs) {
+    lo = std::min(lo, s.addr);
+    hi = std::max(hi, uint64_t(s.addr) + s.size);
+  }
+  if (hi - lo > kMaxImageSize) fail("loadable segments span more than 32 MiB");
+  img.link_base = lo;
+  img.bytes.assign(hi - lo, 0);
+  for (const Seg& s : segs) std::memcpy(&img.bytes[s.addr - lo], file.data() + s.offset, s.size);
+
+  // Symbol table.
+  if (eh.e_shnum && eh.e_shentsize == sizeof(Elf32_Shdr) &&
+      in_file(eh.e_shoff, uint64_t(eh.e_shnum) * sizeof(Elf32_Shdr))) {
+    auto section = [&](unsigned i) {
+      Elf32_Shdr sh;
+      std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+      return sh;
     };
-    std::vector<Seg> segs;
-    if (eh.e_phentsize != sizeof(Elf32_Phdr) && eh.e_phnum) fail("unexpected program header size");
-    if (!in_file(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf32_Phdr))) fail("truncated program headers");
-    for (unsigned i = 0; i < eh.e_phnum; ++i) {
-        Elf32_Phdr ph;
-        std::memcpy(&ph, file.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
-        if (ph.p_type != PT_LOAD || ph.p_filesz == 0) continue;
-        if (!in_file(ph.p_offset, ph.p_filesz)) fail("segment outside the file");
-        segs.push_back({ph.p_paddr, ph.p_offset, ph.p_filesz});
+    for (unsigned i = 0; i < eh.e_shnum; ++i) {
+      Elf32_Shdr sh = section(i);
+      if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= eh.e_shnum) continue;
+      Elf32_Shdr strtab = section(sh.sh_link);
+      if (!in_file(sh.sh_offset, sh.sh_size) || !in_file(strtab.sh_offset, strtab.sh_size))
+        continue;
+      const char* names = reinterpret_cast<const char*>(file.data() + strtab.sh_offset);
+      for (uint32_t off = 0; off + sizeof(Elf32_Sym) <= sh.sh_size; off += sizeof(Elf32_Sym)) {
+        Elf32_Sym sym;
+        std::memcpy(&sym, file.data() + sh.sh_offset + off, sizeof sym);
+        int type = ELF32_ST_TYPE(sym.st_info);
+        if (sym.st_shndx == SHN_UNDEF || sym.st_name >= strtab.sh_size || type == STT_SECTION ||
+            type == STT_FILE)
+          continue;
+        const char* name = names + sym.st_name;
+        size_t len = strnlen(name, strtab.sh_size - sym.st_name);
+        if (len == 0 || len == strtab.sh_size - sym.st_name) continue;
+        if (ELF32_ST_BIND(sym.st_info) == STB_LOCAL)
+          img.symbols.emplace(std::string(name, len), sym.st_value);
+        else
+          img.symbols[std::string(name, len)] = sym.st_value;
+      }
     }
-    if (segs.empty()) fail("no loadable segments");
-    uint32_t lo = UINT32_MAX;
-    uint64_t hi = 0;
-    for (const Seg& s : segs) {
-        lo = std::min(lo, s.addr);
-        hi = std::max(hi, uint64_t(s.addr) + s.size);
-    }
-    if (hi - lo > kMaxImageSize) fail("loadable segments span more than 32 MiB");
-    img.link_base = lo;
-    img.bytes.assign(hi - lo, 0);
-    for (const Seg& s : segs) std::memcpy(&img.bytes[s.addr - lo], file.data() + s.offset, s.size);
-
-    // Symbol table.
-    if (eh.e_shnum && eh.e_shentsize == sizeof(Elf32_Shdr) &&
-        in_file(eh.e_shoff, uint64_t(eh.e_shnum) * sizeof(Elf32_Shdr))) {
-        auto section = [&](unsigned i) {
-            Elf32_Shdr sh;
-            std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
-            return sh;
-        };
-        for (unsigned i = 0; i < eh.e_shnum; ++i) {
-            Elf32_Shdr sh = section(i);
-            if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= eh.e_shnum) continue;
-            Elf32_Shdr strtab = section(sh.sh_link);
-            if (!in_file(sh.sh_offset, sh.sh_size) || !in_file(strtab.sh_offset, strtab.sh_size)) continue;
-            const char* names = reinterpret_cast<const char*>(file.data() + strtab.sh_offset);
-            for (uint32_t off = 0; off + sizeof(Elf32_Sym) <= sh.sh_size; off += sizeof(Elf32_Sym)) {
-                Elf32_Sym sym;
-                std::memcpy(&sym, file.data() + sh.sh_offset + off, sizeof sym);
-                int type = ELF32_ST_TYPE(sym.st_info);
-                if (sym.st_shndx == SHN_UNDEF || sym.st_name >= strtab.sh_size || type == STT_SECTION ||
-                    type == STT_FILE)
-                    continue;
-                const char* name = names + sym.st_name;
-                size_t len = strnlen(name, strtab.sh_size - sym.st_name);
-                if (len == 0 || len == strtab.sh_size - sym.st_name) continue;
-                if (ELF32_ST_BIND(sym.st_info) == STB_LOCAL)
-                    img.symbols.emplace(std::string(name, len), sym.st_value);
-                else
-                    img.symbols[std::string(name, len)] = sym.st_value;
-            }
-        }
-    }
-    return img;
+  }
+  return img;
 }
 
 Image load_image(const std::string& path) {
-    std::vector<uint8_t> file = read_file(path);
-    if (file.empty()) throw std::runtime_error("image '" + path + "' is empty");
-    if (is_elf(file)) {
-        try {
-            return parse_elf(file);
-        } catch (const std::runtime_error& e) {
-            throw std::runtime_error(path + ": " + e.what());
-        }
+  std::vector<uint8_t> file = read_file(path);
+  if (file.empty()) throw std::runtime_error("image '" + path + "' is empty");
+  if (is_elf(file)) {
+    try {
+      return parse_elf(file);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(path + ": " + e.what());
     }
-    if (file.size() > kMaxImageSize) throw std::runtime_error("image '" + path + "' is larger than 32 MiB");
-    Image img;
-    img.bytes = std::move(file);
-    std::filesystem::path elf = std::filesystem::path(path).replace_extension(".elf");
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(elf, ec)) {
-        try {
-            img.symbols = parse_elf(read_file(elf.string())).symbols;
-        } catch (const std::runtime_error&) {
-            // A broken neighbour only costs the symbols.
-        }
+  }
+  if (file.size() > kMaxImageSize)
+    throw std::runtime_error("image '" + path + "' is larger than 32 MiB");
+  Image img;
+  img.bytes = std::move(file);
+  std::filesystem::path elf = std::filesystem::path(path).replace_extension(".elf");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(elf, ec)) {
+    try {
+      img.symbols = parse_elf(read_file(elf.string())).symbols;
+    } catch (const std::runtime_error&) {
+      // A broken neighbour only costs the symbols.
     }
-    return img;
+  }
+  return img;
 }
 
 // --- Emulator --------------------------------------------------------------
 
 struct Emulator::Core {
-    mCore* core = nullptr;
-    mCoreCallbacks callbacks{};
-    GBA* gba() const { return static_cast<GBA*>(core->board); }
-    ~Core() {
-        if (core) {
-            mCoreConfigDeinit(&core->config);
-            core->deinit(core);
-        }
+  mCore* core = nullptr;
+  mCoreCallbacks callbacks{};
+  GBA* gba() const { return static_cast<GBA*>(core->board); }
+  ~Core() {
+    if (core) {
+      mCoreConfigDeinit(&core->config);
+      core->deinit(core);
     }
+  }
 };
 
 Emulator::Emulator(const std::string& image_path, LoadMode mode)
-    : core_(std::make_unique<Core>()), mode_(mode), video_(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {
-    image_ = load_image(image_path);
+    : core_(std::make_unique<Core>()),
+      mode_(mode),
+      video_(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {
+  image_ = load_image(image_path);
 
-    const std::string ext = std::filesystem::path(image_path).extension().string();
-    const bool mb_candidate = (ext == ".mb" || (image_.from_elf && image_.link_base == MULTIBOOT_BASE)) &&
-                              image_.bytes.size() <= MULTIBOOT_MAX_SIZE;
-    if (mode_ == LoadMode::Auto) mode_ = mb_candidate ? LoadMode::Multiboot : LoadMode::Cartridge;
-    if (mode_ == LoadMode::Multiboot) {
-        if (image_.bytes.size() > MULTIBOOT_MAX_SIZE)
-            throw std::runtime_error("image '" + image_path + "' is too large for multiboot (" +
-                                     std::to_string(image_.bytes.size()) + " bytes, limit 262144)");
-        if (image_.from_elf && image_.link_base != MULTIBOOT_BASE)
-            throw std::runtime_error("ELF '" + image_path + "' loads at " + hex32(image_.link_base) +
-                                     ", not at 0x02000000, so it cannot be multibooted");
-    }
+  const std::string ext = std::filesystem::path(image_path).extension().string();
+  const bool mb_candidate =
+      (ext == ".mb" || (image_.from_elf && image_.link_base == MULTIBOOT_BASE)) &&
+      image_.bytes.size() <= MULTIBOOT_MAX_SIZE;
+  if (mode_ == LoadMode::Auto) mode_ = mb_candidate ? LoadMode::Multiboot : LoadMode::Cartridge;
+  if (mode_ == LoadMode::Multiboot) {
+    if (image_.bytes.size() > MULTIBOOT_MAX_SIZE)
+      throw std::runtime_error("image '" + image_path + "' is too large for multiboot (" +
+                               std::to_string(image_.bytes.size()) + " bytes, limit 262144)");
+    if (image_.from_elf && image_.link_base != MULTIBOOT_BASE)
+      throw std::runtime_error("ELF '" + image_path + "' loads at " + hex32(image_.link_base) +
+                               ", not at 0x02000000, so it cannot be multibooted");
+  }
 
-    static bool logger_installed = false;
-    if (!logger_installed) {
-        mLogSetDefaultLogger(&g_logger);
-        logger_installed = true;
-    }
-    become_log_target();
-    try {
-        boot();
-    } catch (...) {
-        core_.reset();
-        if (EmulatorHooks::current == this) EmulatorHooks::current = nullptr;
-        throw;
-    }
+  static bool logger_installed = false;
+  if (!logger_installed) {
+    mLogSetDefaultLogger(&g_logger);
+    logger_installed = true;
+  }
+  become_log_target();
+  try {
+    boot();
+  } catch (...) {
+    core_.reset();
+    if (EmulatorHooks::current == this) EmulatorHooks::current = nullptr;
+    throw;
+  }
 }
 
 void Emulator::boot() {
-    mCore* core = mCoreCreate(mPLATFORM_GBA);
-    if (!core || !core->init(core)) throw std::runtime_error("cannot create the mGBA core");
-    core_->core = core;
-    // Built-in BIOS, start straight at the image, no idle-loop skipping (keeps
-    // timing faithful for benchmarks), and none of the user's mGBA settings.
-    mCoreInitConfig(core, nullptr);
-    mCoreConfigSetValue(&core->config, "idleOptimization", "ignore");
-    mCoreConfigSetIntValue(&core->config, "useBios", 0);
-    mCoreConfigSetIntValue(&core->config, "skipBios", 1);
-    mCoreLoadForeignConfig(core, &core->config);
+  mCore* core = mCoreCreate(mPLATFORM_GBA);
+  if (!core || !core->init(core)) throw std::runtime_error("cannot create the mGBA core");
+  core_->core = core;
+  // Built-in BIOS, start straight at the image, no idle-loop skipping (keeps
+  // timing faithful for benchmarks), and none of the user's mGBA settings.
+  mCoreInitConfig(core, nullptr);
+  mCoreConfigSetValue(&core->config, "idleOptimization", "ignore");
+  mCoreConfigSetIntValue(&core->config, "useBios", 0);
+  mCoreConfigSetIntValue(&core->config, "skipBios", 1);
+  mCoreLoadForeignConfig(core, &core->config);
 
-    core->setVideoBuffer(core, reinterpret_cast<color_t*>(video_.data()), SCREEN_WIDTH);
+  core->setVideoBuffer(core, reinterpret_cast<color_t*>(video_.data()), SCREEN_WIDTH);
 
-    VFile* vf = VFileMemChunk(image_.bytes.data(), image_.bytes.size());
-    if (!vf) throw std::runtime_error("out of memory loading the image");
-    const bool loaded = mode_ == LoadMode::Multiboot ? GBALoadMB(core_->gba(), vf) : GBALoadROM(core_->gba(), vf);
-    if (!loaded) {
-        vf->close(vf);
-        throw std::runtime_error("mGBA refused to load the image");
-    }
+  VFile* vf = VFileMemChunk(image_.bytes.data(), image_.bytes.size());
+  if (!vf) throw std::runtime_error("out of memory loading the image");
+  const bool loaded =
+      mode_ == LoadMode::Multiboot ? GBALoadMB(core_->gba(), vf) : GBALoadROM(core_->gba(), vf);
+  if (!loaded) {
+    vf->close(vf);
+    throw std::runtime_error("mGBA refused to load the image");
+  }
 
-    core_->callbacks.context = this;
-    core_->callbacks.coreCrashed = EmulatorHooks::core_crashed;
-    core->addCoreCallbacks(core, &core_->callbacks);
+  core_->callbacks.context = this;
+  core_->callbacks.coreCrashed = EmulatorHooks::core_crashed;
+  core->addCoreCallbacks(core, &core_->callbacks);
 
-    core->reset(core);
-    if (mode_ == LoadMode::Multiboot) {
-        // GBALoadMB copied the image already; copy it again so that it does
-        // not depend on how mGBA's reset treats EWRAM.
-        size_t size = 0;
-        auto* wram = static_cast<uint8_t*>(mCoreGetMemoryBlock(core, MULTIBOOT_BASE, &size));
-        if (!wram || size < image_.bytes.size()) throw std::runtime_error("cannot map EWRAM");
-        std::memcpy(wram, image_.bytes.data(), image_.bytes.size());
-    }
-    auto* cpu = static_cast<ARMCore*>(core->cpu);
-    if (!EmulatorHooks::set_active_region) EmulatorHooks::set_active_region = cpu->memory.setActiveRegion;
-    cpu->memory.setActiveRegion = EmulatorHooks::active_region_changed;
+  core->reset(core);
+  if (mode_ == LoadMode::Multiboot) {
+    // GBALoadMB copied the image already; copy it again so that it does
+    // not depend on how mGBA's reset treats EWRAM.
+    size_t size = 0;
+    auto* wram = static_cast<uint8_t*>(mCoreGetMemoryBlock(core, MULTIBOOT_BASE, &size));
+    if (!wram || size < image_.bytes.size()) throw std::runtime_error("cannot map EWRAM");
+    std::memcpy(wram, image_.bytes.data(), image_.bytes.size());
+  }
+  auto* cpu = static_cast<ARMCore*>(core->cpu);
+  if (!EmulatorHooks::set_active_region)
+    EmulatorHooks::set_active_region = cpu->memory.setActiveRegion;
+  cpu->memory.setActiveRegion = EmulatorHooks::active_region_changed;
 
-    cycle_base_ = mTimingGlobalTime(core->timing);
-    frame_base_ = core->frameCounter(core);
-    set_keys(0);
+  cycle_base_ = mTimingGlobalTime(core->timing);
+  frame_base_ = core->frameCounter(core);
+  set_keys(0);
 }
 
 Emulator::~Emulator() {
-    if (gif_) finish_gif();
-    core_.reset();
-    if (EmulatorHooks::current == this) EmulatorHooks::current = nullptr;
+  if (gif_) finish_gif();
+  core_.reset();
+  if (EmulatorHooks::current == this) EmulatorHooks::current = nullptr;
 }
 
 void Emulator::become_log_target() { EmulatorHooks::current = this; }
 
-uint64_t Emulator::frame() const { return uint32_t(core_->core->frameCounter(core_->core) - frame_base_); }
+uint64_t Emulator::frame() const {
+  return uint32_t(core_->core->frameCounter(core_->core) - frame_base_);
+}
 
 uint64_t Emulator::cycles() const { return mTimingGlobalTime(core_->core->timing) - cycle_base_; }
 
 void Emulator::run_frame_or_stop() {
-    mCore* core = core_->core;
-    const uint32_t start = core->frameCounter(core);
-    // runLoop executes up to the next scheduled event or until interrupt_cpu().
-    while (core->frameCounter(core) == start) {
-        core->runLoop(core);
-        if (stop_requested_ || failed()) return;
-    }
-    after_frame();
+  mCore* core = core_->core;
+  const uint32_t start = core->frameCounter(core);
+  // runLoop executes up to the next scheduled event or until interrupt_cpu().
+  while (core->frameCounter(core) == start) {
+    core->runLoop(core);
+    if (stop_requested_ || failed()) return;
+  }
+  after_frame();
 }
 
 void Emulator::after_frame() {
-    if (gif_ && (frame() - gif_start_frame_) % uint64_t(gif_every_) == 0) {
-        std::vector<uint16_t> frame555(video_.size());
-        for (int y = 0; y < SCREEN_HEIGHT; ++y)
-            for (int x = 0; x < SCREEN_WIDTH; ++x) frame555[size_t(y) * SCREEN_WIDTH + x] = pixel_bgr555(x, y);
-        gif_->add_frame(frame555.data(), frame());
-    }
+  if (gif_ && (frame() - gif_start_frame_) % uint64_t(gif_every_) == 0) {
+    std::vector<uint16_t> frame555(video_.size());
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+      for (int x = 0; x < SCREEN_WIDTH; ++x)
+        frame555[size_t(y) * SCREEN_WIDTH + x] = pixel_bgr555(x, y);
+    gif_->add_frame(frame555.data(), frame());
+  }
 }
 
 void Emulator::run_frames(int n) {
-    become_log_target();
-    stop_requested_ = false;
-    for (int i = 0; i < n && !failed() && !stop_requested_; ++i) run_frame_or_stop();
-    stop_requested_ = false;
+  become_log_target();
+  stop_requested_ = false;
+  for (int i = 0; i < n && !failed() && !stop_requested_; ++i) run_frame_or_stop();
+  stop_requested_ = false;
 }
 
 bool Emulator::run_until(const std::function<bool()>& pred, int max_frames) {
-    become_log_target();
-    const uint64_t limit = frame() + uint64_t(std::max(max_frames, 0));
-    stop_requested_ = false;
-    stop_on_log_ = true;
-    bool done = false;
-    while (!(done = pred()) && !failed() && !stop_requested_ && frame() < limit) {
-        new_log_ = false;
-        const uint64_t before = frame();
-        // A new log line interrupts the frame so the predicate sees it at once.
-        mCore* core = core_->core;
-        const uint32_t start = core->frameCounter(core);
-        while (core->frameCounter(core) == start && !new_log_ && !stop_requested_ && !failed())
-            core->runLoop(core);
-        if (frame() != before) after_frame();
-    }
-    stop_requested_ = false;
-    stop_on_log_ = false;
-    return done;
+  become_log_target();
+  const uint64_t limit = frame() + uint64_t(std::max(max_frames, 0));
+  stop_requested_ = false;
+  stop_on_log_ = true;
+  bool done = false;
+  while (!(done = pred()) && !failed() && !stop_requested_ && frame() < limit) {
+    new_log_ = false;
+    const uint64_t before = frame();
+    // A new log line interrupts the frame so the predicate sees it at once.
+    mCore* core = core_->core;
+    const uint32_t start = core->frameCounter(core);
+    while (core->frameCounter(core) == start && !new_log_ && !stop_requested_ && !failed())
+      core->runLoop(core);
+    if (frame() != before) after_frame();
+  }
+  stop_requested_ = false;
+  stop_on_log_ = false;
+  return done;
 }
 
 void Emulator::set_keys(uint16_t active_high_mask) {
-    keys_ = active_high_mask & KEY_MASK;
-    apply_keys();
+  keys_ = active_high_mask & KEY_MASK;
+  apply_keys();
 }
 
 void Emulator::apply_keys() { core_->core->setKeys(core_->core, keys_ | program_keys_); }
 
 void Emulator::press(uint16_t keys, int hold_frames) {
-    const uint16_t before = keys_;
-    set_keys(before | keys);
-    run_frames(hold_frames);
-    set_keys(before);
+  const uint16_t before = keys_;
+  set_keys(before | keys);
+  run_frames(hold_frames);
+  set_keys(before);
 }
 
-uint8_t Emulator::read8(uint32_t addr) const { return uint8_t(core_->core->rawRead8(core_->core, addr, -1)); }
-uint16_t Emulator::read16(uint32_t addr) const { return uint16_t(core_->core->rawRead16(core_->core, addr, -1)); }
-uint32_t Emulator::read32(uint32_t addr) const { return core_->core->rawRead32(core_->core, addr, -1); }
+uint8_t Emulator::read8(uint32_t addr) const {
+  return uint8_t(core_->core->rawRead8(core_->core, addr, -1));
+}
+uint16_t Emulator::read16(uint32_t addr) const {
+  return uint16_t(core_->core->rawRead16(core_->core, addr, -1));
+}
+uint32_t Emulator::read32(uint32_t addr) const {
+  return core_->core->rawRead32(core_->core, addr, -1);
+}
 
 std::vector<uint8_t> Emulator::read_bytes(uint32_t addr, size_t n) const {
-    std::vector<uint8_t> out(n);
-    for (size_t i = 0; i < n; ++i) out[i] = read8(uint32_t(addr + i));
-    return out;
+  std::vector<uint8_t> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = read8(uint32_t(addr + i));
+  return out;
 }
 
-void Emulator::write8(uint32_t addr, uint8_t value) { core_->core->rawWrite8(core_->core, addr, -1, value); }
-void Emulator::write16(uint32_t addr, uint16_t value) { core_->core->rawWrite16(core_->core, addr, -1, value); }
-void Emulator::write32(uint32_t addr, uint32_t value) { core_->core->rawWrite32(core_->core, addr, -1, value); }
+void Emulator::write8(uint32_t addr, uint8_t value) {
+  core_->core->rawWrite8(core_->core, addr, -1, value);
+}
+void Emulator::write16(uint32_t addr, uint16_t value) {
+  core_->core->rawWrite16(core_->core, addr, -1, value);
+}
+void Emulator::write32(uint32_t addr, uint32_t value) {
+  core_->core->rawWrite32(core_->core, addr, -1, value);
+}
 
 uint16_t Emulator::io(uint32_t addr) const {
-    if (addr < kIoBase || addr - kIoBase >= kIoSize)
-        throw std::out_of_range("not an I/O register address: " + hex32(addr));
-    return core_->gba()->memory.io[(addr - kIoBase) >> 1];
+  if (addr < kIoBase || addr - kIoBase >= kIoSize)
+    throw std::out_of_range("not an I/O register address: " + hex32(addr));
+  return core_->gba()->memory.io[(addr - kIoBase) >> 1];
 }
 
 std::optional<uint32_t> Emulator::symbol(const std::string& name) const {
-    auto it = image_.symbols.find(name);
-    if (it == image_.symbols.end()) return std::nullopt;
-    return it->second;
+  auto it = image_.symbols.find(name);
+  if (it == image_.symbols.end()) return std::nullopt;
+  return it->second;
 }
 
 uint32_t Emulator::pixel_rgb(int x, int y) const {
-    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) throw std::out_of_range("pixel outside the screen");
-    return video_[size_t(y) * SCREEN_WIDTH + x] & 0x00FFFFFF;
+  if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT)
+    throw std::out_of_range("pixel outside the screen");
+  return video_[size_t(y) * SCREEN_WIDTH + x] & 0x00FFFFFF;
 }
 
 uint16_t Emulator::pixel_bgr555(int x, int y) const {
-    // mGBA widens each 5-bit channel to 8 bits as (v << 3) | (v >> 2); the top
-    // five bits are the original value.
-    const uint32_t p = pixel_rgb(x, y);
-    return uint16_t(((p >> 3) & 0x1F) | (((p >> 11) & 0x1F) << 5) | (((p >> 19) & 0x1F) << 10));
+  // mGBA widens each 5-bit channel to 8 bits as (v << 3) | (v >> 2); the top
+  // five bits are the original value.
+  const uint32_t p = pixel_rgb(x, y);
+  return uint16_t(((p >> 3) & 0x1F) | (((p >> 11) & 0x1F) << 5) | (((p >> 19) & 0x1F) << 10));
 }
 
 bool Emulator::save_png(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    std::vector<uint8_t> row(SCREEN_WIDTH * 3);
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, SCREEN_WIDTH, SCREEN_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-            for (int x = 0; x < SCREEN_WIDTH; ++x) {
-                uint32_t p = pixel_rgb(x, y);
-                row[x * 3 + 0] = uint8_t(p);
-                row[x * 3 + 1] = uint8_t(p >> 8);
-                row[x * 3 + 2] = uint8_t(p >> 16);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  std::vector<uint8_t> row(SCREEN_WIDTH * 3);
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, SCREEN_WIDTH, SCREEN_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+      for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        uint32_t p = pixel_rgb(x, y);
+        row[x * 3 + 0] = uint8_t(p);
+        row[x * 3 + 1] = uint8_t(p >> 8);
+        row[x * 3 + 2] = uint8_t(p >> 16);
+      }
+      png_write_row(png, row.data());
     }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 && ok;
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0 && ok;
 }
 
 void Emulator::start_gif(const std::string& path, int every_n_frames) {
-    if (gif_) finish_gif();
-    gif_ = std::make_unique<GifWriter>(path, SCREEN_WIDTH, SCREEN_HEIGHT);
-    gif_every_ = std::max(every_n_frames, 1);
-    gif_start_frame_ = frame();
+  if (gif_) finish_gif();
+  gif_ = std::make_unique<GifWriter>(path, SCREEN_WIDTH, SCREEN_HEIGHT);
+  gif_every_ = std::max(every_n_frames, 1);
+  gif_start_frame_ = frame();
 }
 
 bool Emulator::finish_gif() {
-    if (!gif_) return false;
-    bool ok = gif_->finish(frame());
-    gif_.reset();
-    return ok;
+  if (!gif_) return false;
+  bool ok = gif_->finish(frame());
+  gif_.reset();
+  return ok;
 }
 
 void Emulator::request_stop() {
-    stop_requested_ = true;
-    interrupt_cpu();
+  stop_requested_ = true;
+  interrupt_cpu();
 }
 
 void Emulator::interrupt_cpu() {
-    // Ends the CPU's run loop after the current instruction, as mGBA itself
-    // does when it must re-examine its event queue; timing is unaffected.
-    auto* cpu = static_cast<ARMCore*>(core_->core->cpu);
-    cpu->nextEvent = cpu->cycles;
+  // Ends the CPU's run loop after the current instruction, as mGBA itself
+  // does when it must re-examine its event queue; timing is unaffected.
+  auto* cpu = static_cast<ARMCore*>(core_->core->cpu);
+  cpu->nextEvent = cpu->cycles;
 }
 
 void Emulator::fail(const std::string& why, bool crash) {
-    if (crash) crashed_ = true;
-    if (failure_.empty()) failure_ = why;
-    interrupt_cpu();
+  if (crash) crashed_ = true;
+  if (failure_.empty()) failure_ = why;
+  interrupt_cpu();
 }
 
 void Emulator::handle_log(int category, int level, const char* text) {
-    static const int debug_category = mLogCategoryById("gba.debug");
-    if (category == debug_category && category >= 0) {
-        std::string line(text);
-        if (line.rfind("@peekio ", 0) == 0 || line.rfind("@cycles ", 0) == 0 || line.rfind("@keys ", 0) == 0) {
-            handle_service(line);
-            return;
-        }
-        log_lines_.push_back(line);
-        if (stop_on_log_) {
-            new_log_ = true;
-            interrupt_cpu();
-        }
-        if (echo_log) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        }
-        if (log_callback_) log_callback_(line);
-        if (level == mLOG_FATAL) fail("FATAL log line at frame " + std::to_string(frame()) + ": " + line, false);
-        return;
+  static const int debug_category = mLogCategoryById("gba.debug");
+  if (category == debug_category && category >= 0) {
+    std::string line(text);
+    if (line.rfind("@peekio ", 0) == 0 || line.rfind("@cycles ", 0) == 0 ||
+        line.rfind("@keys ", 0) == 0) {
+      handle_service(line);
+      return;
     }
-
-    // Emulator-side messages: keep the serious ones for diagnosis.
-    const char* cat = category >= 0 ? mLogCategoryId(category) : "runner";
-    const std::string message = std::string(cat ? cat : "?") + ": " + (text ? text : "core crashed");
-    const bool serious = level & (mLOG_FATAL | mLOG_ERROR | mLOG_GAME_ERROR);
-    // A crashed CPU repeats the same complaint many times per scanline.
-    if (serious && diagnostics_.size() < kMaxDiagnostics && (diagnostics_.empty() || diagnostics_.back() != message))
-        diagnostics_.push_back(message);
-
-    const std::string where = " at frame " + std::to_string(frame());
-    if (category < 0 && !text) {
-        // The crash callback; mGBA logs the reason right after it.
-        fail("emulator crashed" + where, true);
-        crash_reason_pending_ = true;
-    } else if (category < 0) {
-        fail("emulator crashed" + where + ": " + text, true);
-    } else if (std::strstr(text, "Jumped to invalid address") || std::strncmp(text, "Illegal opcode", 14) == 0) {
-        if (crash_reason_pending_) failure_ = "emulator crashed" + where + ": " + text;
-        crash_reason_pending_ = false;
-        fail("emulator crashed" + where + ": " + text, true);
-    } else if (level == mLOG_FATAL) {
-        fail("emulator FATAL log" + where + ": " + message, false);
+    log_lines_.push_back(line);
+    if (stop_on_log_) {
+      new_log_ = true;
+      interrupt_cpu();
     }
+    if (echo_log) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    if (log_callback_) log_callback_(line);
+    if (level == mLOG_FATAL)
+      fail("FATAL log line at frame " + std::to_string(frame()) + ": " + line, false);
+    return;
+  }
+
+  // Emulator-side messages: keep the serious ones for diagnosis.
+  const char* cat = category >= 0 ? mLogCategoryId(category) : "runner";
+  const std::string message = std::string(cat ? cat : "?") + ": " + (text ? text : "core crashed");
+  const bool serious = level & (mLOG_FATAL | mLOG_ERROR | mLOG_GAME_ERROR);
+  // A crashed CPU repeats the same complaint many times per scanline.
+  if (serious && diagnostics_.size() < kMaxDiagnostics &&
+      (diagnostics_.empty() || diagnostics_.back() != message))
+    diagnostics_.push_back(message);
+
+  const std::string where = " at frame " + std::to_string(frame());
+  if (category < 0 && !text) {
+    // The crash callback; mGBA logs the reason right after it.
+    fail("emulator crashed" + where, true);
+    crash_reason_pending_ = true;
+  } else if (category < 0) {
+    fail("emulator crashed" + where + ": " + text, true);
+  } else if (std::strstr(text, "Jumped to invalid address") ||
+             std::strncmp(text, "Illegal opcode", 14) == 0) {
+    if (crash_reason_pending_) failure_ = "emulator crashed" + where + ": " + text;
+    crash_reason_pending_ = false;
+    fail("emulator crashed" + where + ": " + text, true);
+  } else if (level == mLOG_FATAL) {
+    fail("emulator FATAL log" + where + ": " + message, false);
+  }
 }
 
 void Emulator::handle_service(const std::string& line) {
-    char name[16] = {};
-    unsigned long a = 0, b = 0;
-    char extra = 0;
-    const int n = std::sscanf(line.c_str(), "@%15s %lx %lx %c", name, &a, &b, &extra);
-    const std::string request = name;
-    if (request == "peekio" && n == 3 && a >= kIoBase && a - kIoBase < kIoSize && !(a & 1) && !(b & 1)) {
-        write16(uint32_t(b), io(uint32_t(a)));
-    } else if (request == "cycles" && n == 2 && !(a & 3)) {
-        write32(uint32_t(a), uint32_t(cycles()));
-    } else if (request == "keys" && n == 2 && a <= KEY_MASK) {
-        program_keys_ = uint16_t(a);
-        apply_keys();
-    } else {
-        fail("malformed runner request: " + line, false);
-    }
+  char name[16] = {};
+  unsigned long a = 0, b = 0;
+  char extra = 0;
+  const int n = std::sscanf(line.c_str(), "@%15s %lx %lx %c", name, &a, &b, &extra);
+  const std::string request = name;
+  if (request == "peekio" && n == 3 && a >= kIoBase && a - kIoBase < kIoSize && !(a & 1) &&
+      !(b & 1)) {
+    write16(uint32_t(b), io(uint32_t(a)));
+  } else if (request == "cycles" && n == 2 && !(a & 3)) {
+    write32(uint32_t(a), uint32_t(cycles()));
+  } else if (request == "keys" && n == 2 && a <= KEY_MASK) {
+    program_keys_ = uint16_t(a);
+    apply_keys();
+  } else {
+    fail("malformed runner request: " + line, false);
+  }
 }
 
 }  // namespace gbaemu

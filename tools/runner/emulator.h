@@ -20,9 +20,9 @@ class GifWriter;
 struct EmulatorHooks;
 
 enum class LoadMode {
-    Auto,       // multiboot for a .mb/.elf at 0x02000000 of at most 256 KiB, else cartridge
-    Multiboot,  // image copied to 0x02000000 and started there
-    Cartridge,  // image mapped at 0x08000000 and started there
+  Auto,       // multiboot for a .mb/.elf at 0x02000000 of at most 256 KiB, else cartridge
+  Multiboot,  // image copied to 0x02000000 and started there
+  Cartridge,  // image mapped at 0x08000000 and started there
 };
 
 // Active-high key bits, in KEYINPUT order.
@@ -40,8 +40,8 @@ constexpr uint16_t KEY_MASK = 0x03FF;
 
 constexpr int SCREEN_WIDTH = 240;
 constexpr int SCREEN_HEIGHT = 160;
-constexpr uint64_t CYCLES_PER_FRAME = 280896;    // 228 lines x 1232 cycles
-constexpr uint64_t CPU_FREQUENCY = 1u << 24;     // 16.78 MHz
+constexpr uint64_t CYCLES_PER_FRAME = 280896;  // 228 lines x 1232 cycles
+constexpr uint64_t CPU_FREQUENCY = 1u << 24;   // 16.78 MHz
 
 constexpr uint32_t MULTIBOOT_BASE = 0x02000000;
 constexpr uint32_t CARTRIDGE_BASE = 0x08000000;
@@ -51,10 +51,10 @@ constexpr uint32_t MULTIBOOT_MAX_SIZE = 256 * 1024;
 // linked for (lowest load address of an ELF; 0x02000000 for a .mb), and the
 // ELF symbol table if one was found.
 struct Image {
-    std::vector<uint8_t> bytes;
-    uint32_t link_base = MULTIBOOT_BASE;
-    bool from_elf = false;
-    std::unordered_map<std::string, uint32_t> symbols;  // a global wins over same-named locals
+  std::vector<uint8_t> bytes;
+  uint32_t link_base = MULTIBOOT_BASE;
+  bool from_elf = false;
+  std::unordered_map<std::string, uint32_t> symbols;  // a global wins over same-named locals
 };
 
 // Reads a .mb/.gba (raw) or .elf file. For a raw image the symbols come from
@@ -64,122 +64,124 @@ Image load_image(const std::string& path);
 Image parse_elf(const std::vector<uint8_t>& file);
 
 class Emulator {
-public:
-    explicit Emulator(const std::string& image_path, LoadMode mode = LoadMode::Auto);
-    ~Emulator();
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
+ public:
+  explicit Emulator(const std::string& image_path, LoadMode mode = LoadMode::Auto);
+  ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
 
-    LoadMode load_mode() const { return mode_; }  // Multiboot or Cartridge after Auto resolution
+  LoadMode load_mode() const { return mode_; }  // Multiboot or Cartridge after Auto resolution
 
-    // Execution. Every run call stops early when the emulator has failed or
-    // request_stop() was called (e.g. from a log callback); in that case the
-    // current frame is left partly done and frame() does not count it.
-    void run_frames(int n);
-    // Runs until pred() is true, checking after every frame and whenever a
-    // program log line arrives. Returns pred()'s final value; false if
-    // max_frames frames passed or the emulator failed first.
-    bool run_until(const std::function<bool()>& pred, int max_frames);
-    void request_stop();
-    // Frames completed and CPU cycles emulated since reset. The first frame
-    // is short (about 41,000 cycles): like the real BIOS, the boot ends during
-    // the display of line 126.
-    uint64_t frame() const;
-    uint64_t cycles() const;
+  // Execution. Every run call stops early when the emulator has failed or
+  // request_stop() was called (e.g. from a log callback); in that case the
+  // current frame is left partly done and frame() does not count it.
+  void run_frames(int n);
+  // Runs until pred() is true, checking after every frame and whenever a
+  // program log line arrives. Returns pred()'s final value; false if
+  // max_frames frames passed or the emulator failed first.
+  bool run_until(const std::function<bool()>& pred, int max_frames);
+  void request_stop();
+  // Frames completed and CPU cycles emulated since reset. The first frame
+  // is short (about 41,000 cycles): like the real BIOS, the boot ends during
+  // the display of line 126.
+  uint64_t frame() const;
+  uint64_t cycles() const;
 
-    // Input. The keys seen by the program are those set here together with
-    // those the program holds itself through the "@keys" service.
-    void set_keys(uint16_t active_high_mask);
-    uint16_t keys() const { return keys_; }
-    uint16_t program_keys() const { return program_keys_; }
-    // Holds keys (in addition to those already down) for hold_frames frames,
-    // then releases them.
-    void press(uint16_t keys, int hold_frames);
+  // Input. The keys seen by the program are those set here together with
+  // those the program holds itself through the "@keys" service.
+  void set_keys(uint16_t active_high_mask);
+  uint16_t keys() const { return keys_; }
+  uint16_t program_keys() const { return program_keys_; }
+  // Holds keys (in addition to those already down) for hold_frames frames,
+  // then releases them.
+  void press(uint16_t keys, int hold_frames);
 
-    // Memory (raw access, no bus timing).
-    uint8_t read8(uint32_t addr) const;
-    uint16_t read16(uint32_t addr) const;
-    uint32_t read32(uint32_t addr) const;
-    std::vector<uint8_t> read_bytes(uint32_t addr, size_t n) const;
-    void write8(uint32_t addr, uint8_t value);
-    void write16(uint32_t addr, uint16_t value);
-    void write32(uint32_t addr, uint32_t value);
-    // The emulator's copy of an I/O register (0x04000000..0x040003FE), which
-    // also holds the last value written to write-only registers.
-    uint16_t io(uint32_t addr) const;
+  // Memory (raw access, no bus timing).
+  uint8_t read8(uint32_t addr) const;
+  uint16_t read16(uint32_t addr) const;
+  uint32_t read32(uint32_t addr) const;
+  std::vector<uint8_t> read_bytes(uint32_t addr, size_t n) const;
+  void write8(uint32_t addr, uint8_t value);
+  void write16(uint32_t addr, uint16_t value);
+  void write32(uint32_t addr, uint32_t value);
+  // The emulator's copy of an I/O register (0x04000000..0x040003FE), which
+  // also holds the last value written to write-only registers.
+  uint16_t io(uint32_t addr) const;
 
-    // Symbol from the image's ELF symbol table (Thumb functions keep bit 0).
-    std::optional<uint32_t> symbol(const std::string& name) const;
+  // Symbol from the image's ELF symbol table (Thumb functions keep bit 0).
+  std::optional<uint32_t> symbol(const std::string& name) const;
 
-    // Screen: 240x160 pixels, 0x00BBGGRR (top byte undefined in pixels(),
-    // masked by pixel_rgb). After a run stopped mid-frame, the lines below
-    // the current one still show the previous frame.
-    const uint32_t* pixels() const { return video_.data(); }
-    uint32_t pixel_rgb(int x, int y) const;
-    uint16_t pixel_bgr555(int x, int y) const;  // the GBA colour that produced the pixel
-    bool save_png(const std::string& path) const;
+  // Screen: 240x160 pixels, 0x00BBGGRR (top byte undefined in pixels(),
+  // masked by pixel_rgb). After a run stopped mid-frame, the lines below
+  // the current one still show the previous frame.
+  const uint32_t* pixels() const { return video_.data(); }
+  uint32_t pixel_rgb(int x, int y) const;
+  uint16_t pixel_bgr555(int x, int y) const;  // the GBA colour that produced the pixel
+  bool save_png(const std::string& path) const;
 
-    // Animated GIF of the run: a frame is captured after every
-    // every_n_frames-th completed frame until finish_gif().
-    void start_gif(const std::string& path, int every_n_frames = 2);
-    bool finish_gif();  // false if writing failed
-    bool recording_gif() const { return gif_ != nullptr; }
+  // Animated GIF of the run: a frame is captured after every
+  // every_n_frames-th completed frame until finish_gif().
+  void start_gif(const std::string& path, int every_n_frames = 2);
+  bool finish_gif();  // false if writing failed
+  bool recording_gif() const { return gif_ != nullptr; }
 
-    // Program debug log (lines sent through the 0x04FFF600 debug registers).
-    // Lines of these forms are requests to the runner, answered before the
-    // program's next instruction and not logged:
-    //   @peekio <io addr> <dest>  16-bit I/O register file value -> dest
-    //   @cycles <dest>            low 32 bits of cycles() -> dest
-    //   @keys <mask>              hold these keys (KEYINPUT bits) until the next @keys
-    // (all numbers hex). A malformed request is a failure.
-    const std::vector<std::string>& log_lines() const { return log_lines_; }
-    void on_log(std::function<void(const std::string&)> callback) { log_callback_ = std::move(callback); }
-    bool echo_log = true;  // print each program log line to stdout as it arrives
+  // Program debug log (lines sent through the 0x04FFF600 debug registers).
+  // Lines of these forms are requests to the runner, answered before the
+  // program's next instruction and not logged:
+  //   @peekio <io addr> <dest>  16-bit I/O register file value -> dest
+  //   @cycles <dest>            low 32 bits of cycles() -> dest
+  //   @keys <mask>              hold these keys (KEYINPUT bits) until the next @keys
+  // (all numbers hex). A malformed request is a failure.
+  const std::vector<std::string>& log_lines() const { return log_lines_; }
+  void on_log(std::function<void(const std::string&)> callback) {
+    log_callback_ = std::move(callback);
+  }
+  bool echo_log = true;  // print each program log line to stdout as it arrives
 
-    // Emulator-side problems (mGBA errors, FATAL lines, crashes), for diagnosis.
-    const std::vector<std::string>& diagnostics() const { return diagnostics_; }
+  // Emulator-side problems (mGBA errors, FATAL lines, crashes), for diagnosis.
+  const std::vector<std::string>& diagnostics() const { return diagnostics_; }
 
-    // Failure state: a crash (jump into unmapped memory or to the reset
-    // vector at 0, illegal opcode) or a FATAL log line. Sticky; the CPU stops
-    // at the failing instruction and no further frames run.
-    bool crashed() const { return crashed_; }
-    bool failed() const { return !failure_.empty(); }
-    std::string failure() const { return failure_; }
+  // Failure state: a crash (jump into unmapped memory or to the reset
+  // vector at 0, illegal opcode) or a FATAL log line. Sticky; the CPU stops
+  // at the failing instruction and no further frames run.
+  bool crashed() const { return crashed_; }
+  bool failed() const { return !failure_.empty(); }
+  std::string failure() const { return failure_; }
 
-private:
-    struct Core;
-    friend struct EmulatorHooks;
+ private:
+  struct Core;
+  friend struct EmulatorHooks;
 
-    void boot();
-    void handle_log(int category, int level, const char* text);
-    void run_frame_or_stop();
-    void after_frame();
-    void handle_service(const std::string& line);
-    void apply_keys();
-    void fail(const std::string& why, bool crash);
-    void interrupt_cpu();
-    void become_log_target();
+  void boot();
+  void handle_log(int category, int level, const char* text);
+  void run_frame_or_stop();
+  void after_frame();
+  void handle_service(const std::string& line);
+  void apply_keys();
+  void fail(const std::string& why, bool crash);
+  void interrupt_cpu();
+  void become_log_target();
 
-    std::unique_ptr<Core> core_;
-    LoadMode mode_ = LoadMode::Auto;
-    Image image_;
-    std::vector<uint32_t> video_;
-    uint16_t keys_ = 0;
-    uint16_t program_keys_ = 0;
-    uint64_t cycle_base_ = 0;
-    uint32_t frame_base_ = 0;
-    bool stop_requested_ = false;
-    bool new_log_ = false;
-    bool stop_on_log_ = false;
-    bool crashed_ = false;
-    bool crash_reason_pending_ = false;
-    std::string failure_;
-    std::vector<std::string> log_lines_;
-    std::vector<std::string> diagnostics_;
-    std::function<void(const std::string&)> log_callback_;
-    std::unique_ptr<GifWriter> gif_;
-    uint64_t gif_start_frame_ = 0;
-    int gif_every_ = 2;
+  std::unique_ptr<Core> core_;
+  LoadMode mode_ = LoadMode::Auto;
+  Image image_;
+  std::vector<uint32_t> video_;
+  uint16_t keys_ = 0;
+  uint16_t program_keys_ = 0;
+  uint64_t cycle_base_ = 0;
+  uint32_t frame_base_ = 0;
+  bool stop_requested_ = false;
+  bool new_log_ = false;
+  bool stop_on_log_ = false;
+  bool crashed_ = false;
+  bool crash_reason_pending_ = false;
+  std::string failure_;
+  std::vector<std::string> log_lines_;
+  std::vector<std::string> diagnostics_;
+  std::function<void(const std::string&)> log_callback_;
+  std::unique_ptr<GifWriter> gif_;
+  uint64_t gif_start_frame_ = 0;
+  int gif_every_ = 2;
 };
 
 }  // namespace gbaemu

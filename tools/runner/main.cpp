@@ -3,6 +3,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    return gbaemu::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  std::ios::sync_with_stdio(false);
+  return gbaemu::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

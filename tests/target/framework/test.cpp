@@ -25,7 +25,8 @@ int failures_in_test = 0;
 void format_value(long long v, char* out, std::size_t size) {
   char digits[24];
   int n = 0;
-  unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  unsigned long long m =
+      v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   do {
     digits[n++] = static_cast<char>('0' + m % 10);
     m /= 10;
@@ -73,7 +74,8 @@ bool check_eq(long long expected, long long actual, const char* file, int line, 
   return expected == actual;
 }
 
-bool check_str(const char* expected, const char* actual, const char* file, int line, const char* what) {
+bool check_str(const char* expected, const char* actual, const char* file, int line,
+               const char* what) {
   const bool ok = actual != nullptr && std::strcmp(expected, actual) == 0;
   if (!ok) {
     ++failures_in_test;

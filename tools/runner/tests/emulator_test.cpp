@@ -13,309 +13,316 @@ using runner_test::image;
 namespace {
 
 uint32_t sym(const Emulator& emu, const std::string& name) {
-    auto addr = emu.symbol(name);
-    if (!addr) throw std::runtime_error("missing symbol " + name);
-    return *addr;
+  auto addr = emu.symbol(name);
+  if (!addr) throw std::runtime_error("missing symbol " + name);
+  return *addr;
 }
 
 std::unique_ptr<Emulator> quiet(const std::string& path, LoadMode mode = LoadMode::Auto) {
-    auto emu = std::make_unique<Emulator>(path, mode);
-    emu->echo_log = false;
-    return emu;
+  auto emu = std::make_unique<Emulator>(path, mode);
+  emu->echo_log = false;
+  return emu;
 }
 
-const std::vector<std::string> kBasicLines = {"hello from basic", "a warning line", "peeks 0123 beef 0055",
-                                              "service keys 101 000", "keys 000"};
+const std::vector<std::string> kBasicLines = {"hello from basic", "a warning line",
+                                              "peeks 0123 beef 0055", "service keys 101 000",
+                                              "keys 000"};
 
 }  // namespace
 
 // --- loading -----------------------------------------------------------------
 
 TEST(Loading, RunsFromTheRightAddressForEachFormatAndMode) {
-    struct Case {
-        const char* file;
-        LoadMode mode;
-        LoadMode resolved;
-        uint32_t origin;  // where the start-up code found itself running
-    };
-    const Case cases[] = {
-        {"basic.mb", LoadMode::Auto, LoadMode::Multiboot, MULTIBOOT_BASE},
-        {"basic.elf", LoadMode::Auto, LoadMode::Multiboot, MULTIBOOT_BASE},
-        {"basic.mb", LoadMode::Multiboot, LoadMode::Multiboot, MULTIBOOT_BASE},
-        {"basic.mb", LoadMode::Cartridge, LoadMode::Cartridge, CARTRIDGE_BASE},
-        {"basic.elf", LoadMode::Cartridge, LoadMode::Cartridge, CARTRIDGE_BASE},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " mode " + std::to_string(int(c.mode)));
-        auto emu = quiet(image(c.file), c.mode);
-        EXPECT_EQ(emu->load_mode(), c.resolved);
-        emu->run_frames(3);
-        EXPECT_EQ(emu->read32(sym(*emu, "boot_origin")), c.origin);
-        EXPECT_EQ(emu->log_lines(), kBasicLines);
-        EXPECT_FALSE(emu->failed()) << emu->failure();
-    }
+  struct Case {
+    const char* file;
+    LoadMode mode;
+    LoadMode resolved;
+    uint32_t origin;  // where the start-up code found itself running
+  };
+  const Case cases[] = {
+      {"basic.mb", LoadMode::Auto, LoadMode::Multiboot, MULTIBOOT_BASE},
+      {"basic.elf", LoadMode::Auto, LoadMode::Multiboot, MULTIBOOT_BASE},
+      {"basic.mb", LoadMode::Multiboot, LoadMode::Multiboot, MULTIBOOT_BASE},
+      {"basic.mb", LoadMode::Cartridge, LoadMode::Cartridge, CARTRIDGE_BASE},
+      {"basic.elf", LoadMode::Cartridge, LoadMode::Cartridge, CARTRIDGE_BASE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " mode " + std::to_string(int(c.mode)));
+    auto emu = quiet(image(c.file), c.mode);
+    EXPECT_EQ(emu->load_mode(), c.resolved);
+    emu->run_frames(3);
+    EXPECT_EQ(emu->read32(sym(*emu, "boot_origin")), c.origin);
+    EXPECT_EQ(emu->log_lines(), kBasicLines);
+    EXPECT_FALSE(emu->failed()) << emu->failure();
+  }
 }
 
 TEST(Loading, CartridgeImageIsMappedAt0x08000000BeforeItCopiesItself) {
-    auto emu = quiet(image("basic.mb"), LoadMode::Cartridge);
-    std::ifstream in(image("basic.mb"), std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(emu->read_bytes(CARTRIDGE_BASE, 256), std::vector<uint8_t>(file.begin(), file.begin() + 256));
-    EXPECT_EQ(emu->read32(MULTIBOOT_BASE), 0u);
+  auto emu = quiet(image("basic.mb"), LoadMode::Cartridge);
+  std::ifstream in(image("basic.mb"), std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(emu->read_bytes(CARTRIDGE_BASE, 256),
+            std::vector<uint8_t>(file.begin(), file.begin() + 256));
+  EXPECT_EQ(emu->read32(MULTIBOOT_BASE), 0u);
 }
 
 TEST(Loading, BadImagesThrowClearErrors) {
-    runner_test::TempDir tmp;
-    std::ifstream in(image("basic.elf"), std::ios::binary);
-    std::vector<char> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto write = [&](const std::string& name, const std::vector<char>& bytes) {
-        std::ofstream(tmp.path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return tmp.path(name);
-    };
-    std::vector<char> big_mb(300 * 1024, 0);
-    std::vector<char> header_only(elf.begin(), elf.begin() + 52);
-    std::vector<char> not_arm = elf;
-    not_arm[18] = 3;  // e_machine = x86
+  runner_test::TempDir tmp;
+  std::ifstream in(image("basic.elf"), std::ios::binary);
+  std::vector<char> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto write = [&](const std::string& name, const std::vector<char>& bytes) {
+    std::ofstream(tmp.path(name), std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+    return tmp.path(name);
+  };
+  std::vector<char> big_mb(300 * 1024, 0);
+  std::vector<char> header_only(elf.begin(), elf.begin() + 52);
+  std::vector<char> not_arm = elf;
+  not_arm[18] = 3;  // e_machine = x86
 
-    struct Case {
-        std::string path;
-        LoadMode mode;
-        std::string message;
-    };
-    const Case cases[] = {
-        {tmp.path("missing.mb"), LoadMode::Auto, "cannot open image"},
-        {write("empty.mb", {}), LoadMode::Auto, "is empty"},
-        {write("cut.elf", header_only), LoadMode::Auto, "bad ELF image"},
-        {write("x86.elf", not_arm), LoadMode::Auto, "not a 32-bit little-endian ARM"},
-        {write("big.mb", big_mb), LoadMode::Multiboot, "too large for multiboot"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        try {
-            Emulator emu(c.path, c.mode);
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+  struct Case {
+    std::string path;
+    LoadMode mode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {tmp.path("missing.mb"), LoadMode::Auto, "cannot open image"},
+      {write("empty.mb", {}), LoadMode::Auto, "is empty"},
+      {write("cut.elf", header_only), LoadMode::Auto, "bad ELF image"},
+      {write("x86.elf", not_arm), LoadMode::Auto, "not a 32-bit little-endian ARM"},
+      {write("big.mb", big_mb), LoadMode::Multiboot, "too large for multiboot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      Emulator emu(c.path, c.mode);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    // Too big for multiboot: Auto falls back to the cartridge.
-    EXPECT_EQ(Emulator(tmp.path("big.mb")).load_mode(), LoadMode::Cartridge);
+  }
+  // Too big for multiboot: Auto falls back to the cartridge.
+  EXPECT_EQ(Emulator(tmp.path("big.mb")).load_mode(), LoadMode::Cartridge);
 }
 
 TEST(Loading, SymbolsComeFromTheElfOrTheElfBesideTheMb) {
-    auto from_elf = quiet(image("basic.elf"));
-    auto from_mb = quiet(image("basic.mb"));
-    ASSERT_TRUE(from_elf->symbol("frames_seen"));
-    EXPECT_EQ(from_elf->symbol("frames_seen"), from_mb->symbol("frames_seen"));
-    EXPECT_EQ(from_elf->symbol("_start"), MULTIBOOT_BASE);
-    EXPECT_FALSE(from_elf->symbol("no_such_symbol"));
+  auto from_elf = quiet(image("basic.elf"));
+  auto from_mb = quiet(image("basic.mb"));
+  ASSERT_TRUE(from_elf->symbol("frames_seen"));
+  EXPECT_EQ(from_elf->symbol("frames_seen"), from_mb->symbol("frames_seen"));
+  EXPECT_EQ(from_elf->symbol("_start"), MULTIBOOT_BASE);
+  EXPECT_FALSE(from_elf->symbol("no_such_symbol"));
 
-    runner_test::TempDir tmp;
-    std::filesystem::copy_file(image("basic.mb"), tmp.path("alone.mb"));
-    EXPECT_FALSE(quiet(tmp.path("alone.mb"))->symbol("frames_seen"));
+  runner_test::TempDir tmp;
+  std::filesystem::copy_file(image("basic.mb"), tmp.path("alone.mb"));
+  EXPECT_FALSE(quiet(tmp.path("alone.mb"))->symbol("frames_seen"));
 }
 
 // --- log and runner services ---------------------------------------------------
 
 TEST(DebugLog, LinesReachLogCallbackAndStdout) {
-    auto emu = quiet(image("basic.mb"));
-    std::vector<std::string> seen;
-    emu->on_log([&](const std::string& line) { seen.push_back(line); });
-    emu->echo_log = true;
-    testing::internal::CaptureStdout();
-    emu->run_frames(3);
-    std::string out = testing::internal::GetCapturedStdout();
+  auto emu = quiet(image("basic.mb"));
+  std::vector<std::string> seen;
+  emu->on_log([&](const std::string& line) { seen.push_back(line); });
+  emu->echo_log = true;
+  testing::internal::CaptureStdout();
+  emu->run_frames(3);
+  std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(emu->log_lines(), kBasicLines);  // service requests are not output
-    EXPECT_EQ(seen, kBasicLines);
-    EXPECT_EQ(out, "hello from basic\na warning line\npeeks 0123 beef 0055\nservice keys 101 000\nkeys 000\n");
+  EXPECT_EQ(emu->log_lines(), kBasicLines);  // service requests are not output
+  EXPECT_EQ(seen, kBasicLines);
+  EXPECT_EQ(
+      out,
+      "hello from basic\na warning line\npeeks 0123 beef 0055\nservice keys 101 000\nkeys 000\n");
 
-    emu->echo_log = false;
-    testing::internal::CaptureStdout();
-    emu->press(KEY_B, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(seen.back(), "keys 002");
+  emu->echo_log = false;
+  testing::internal::CaptureStdout();
+  emu->press(KEY_B, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(seen.back(), "keys 002");
 }
 
 TEST(DebugLog, PeekServiceReadsWriteOnlyRegistersBeforeTheNextInstruction) {
-    auto emu = quiet(image("basic.mb"));
-    emu->run_frames(2);
-    EXPECT_EQ(emu->read16(sym(*emu, "peek_bg0hofs")), 0x0123);
-    EXPECT_EQ(emu->read16(sym(*emu, "peek_bg3pa")), 0xBEEF);
-    // The program read peek_immediate right after the request and printed it
-    // as the third value: it was already written.
-    EXPECT_EQ(emu->log_lines().at(2), "peeks 0123 beef 0055");
-    EXPECT_EQ(emu->io(0x04000010), 0x0055);  // the register file keeps the last write
-    EXPECT_EQ(emu->io(0x04000030), 0xBEEF);
-    EXPECT_THROW(emu->io(0x04000400), std::out_of_range);
+  auto emu = quiet(image("basic.mb"));
+  emu->run_frames(2);
+  EXPECT_EQ(emu->read16(sym(*emu, "peek_bg0hofs")), 0x0123);
+  EXPECT_EQ(emu->read16(sym(*emu, "peek_bg3pa")), 0xBEEF);
+  // The program read peek_immediate right after the request and printed it
+  // as the third value: it was already written.
+  EXPECT_EQ(emu->log_lines().at(2), "peeks 0123 beef 0055");
+  EXPECT_EQ(emu->io(0x04000010), 0x0055);  // the register file keeps the last write
+  EXPECT_EQ(emu->io(0x04000030), 0xBEEF);
+  EXPECT_THROW(emu->io(0x04000400), std::out_of_range);
 }
 
 TEST(DebugLog, CyclesServiceWritesTheCurrentCycleCount) {
-    auto emu = quiet(image("basic.mb"));
-    emu->run_frames(2);
-    uint32_t a = emu->read32(sym(*emu, "cycles_a"));
-    uint32_t b = emu->read32(sym(*emu, "cycles_b"));
-    EXPECT_GT(a, 0u);
-    EXPECT_GT(b, a);
-    EXPECT_LT(b - a, 5000u);  // two back-to-back requests
-    EXPECT_LE(b, emu->cycles());
+  auto emu = quiet(image("basic.mb"));
+  emu->run_frames(2);
+  uint32_t a = emu->read32(sym(*emu, "cycles_a"));
+  uint32_t b = emu->read32(sym(*emu, "cycles_b"));
+  EXPECT_GT(a, 0u);
+  EXPECT_GT(b, a);
+  EXPECT_LT(b - a, 5000u);  // two back-to-back requests
+  EXPECT_LE(b, emu->cycles());
 }
 
 // --- timing ----------------------------------------------------------------------
 
 TEST(Timing, AFrameIs280896Cycles) {
-    auto emu = quiet(image("basic.mb"));
-    EXPECT_EQ(emu->frame(), 0u);
-    EXPECT_EQ(emu->cycles(), 0u);
-    emu->run_frames(1);  // the first frame starts mid-screen, as after the BIOS
-    EXPECT_EQ(emu->frame(), 1u);
-    EXPECT_LT(emu->cycles(), CYCLES_PER_FRAME);
+  auto emu = quiet(image("basic.mb"));
+  EXPECT_EQ(emu->frame(), 0u);
+  EXPECT_EQ(emu->cycles(), 0u);
+  emu->run_frames(1);  // the first frame starts mid-screen, as after the BIOS
+  EXPECT_EQ(emu->frame(), 1u);
+  EXPECT_LT(emu->cycles(), CYCLES_PER_FRAME);
 
-    // Frame ends are observed at instruction granularity, hence the slack.
-    for (int n : {1, 10}) {
-        uint64_t before = emu->cycles();
-        emu->run_frames(n);
-        int64_t delta = int64_t(emu->cycles() - before) - int64_t(n * CYCLES_PER_FRAME);
-        EXPECT_LE(std::abs(delta), 64) << n << " frames";
-    }
-    EXPECT_EQ(emu->frame(), 12u);
+  // Frame ends are observed at instruction granularity, hence the slack.
+  for (int n : {1, 10}) {
+    uint64_t before = emu->cycles();
+    emu->run_frames(n);
+    int64_t delta = int64_t(emu->cycles() - before) - int64_t(n * CYCLES_PER_FRAME);
+    EXPECT_LE(std::abs(delta), 64) << n << " frames";
+  }
+  EXPECT_EQ(emu->frame(), 12u);
 }
 
 // --- input ---------------------------------------------------------------------
 
 TEST(Input, EachKeyConstantIsItsKeyinputBit) {
-    const std::pair<uint16_t, int> keys[] = {
-        {KEY_A, 0},    {KEY_B, 1},    {KEY_SELECT, 2}, {KEY_START, 3}, {KEY_RIGHT, 4},
-        {KEY_LEFT, 5}, {KEY_UP, 6},   {KEY_DOWN, 7},   {KEY_R, 8},     {KEY_L, 9},
-    };
-    auto emu = quiet(image("basic.mb"));
-    const uint32_t keys_now = sym(*emu, "keys_now");
-    for (auto [key, bit] : keys) {
-        emu->set_keys(key);
-        emu->run_frames(2);
-        EXPECT_EQ(emu->read16(keys_now), 1u << bit) << "bit " << bit;
-    }
-    emu->set_keys(KEY_DOWN | KEY_R);
+  const std::pair<uint16_t, int> keys[] = {
+      {KEY_A, 0},    {KEY_B, 1},  {KEY_SELECT, 2}, {KEY_START, 3}, {KEY_RIGHT, 4},
+      {KEY_LEFT, 5}, {KEY_UP, 6}, {KEY_DOWN, 7},   {KEY_R, 8},     {KEY_L, 9},
+  };
+  auto emu = quiet(image("basic.mb"));
+  const uint32_t keys_now = sym(*emu, "keys_now");
+  for (auto [key, bit] : keys) {
+    emu->set_keys(key);
     emu->run_frames(2);
-    EXPECT_EQ(emu->read16(keys_now), KEY_DOWN | KEY_R);
+    EXPECT_EQ(emu->read16(keys_now), 1u << bit) << "bit " << bit;
+  }
+  emu->set_keys(KEY_DOWN | KEY_R);
+  emu->run_frames(2);
+  EXPECT_EQ(emu->read16(keys_now), KEY_DOWN | KEY_R);
 }
 
 TEST(Input, PressHoldsForExactlyTheGivenFramesOnTopOfHeldKeys) {
-    auto emu = quiet(image("basic.mb"));
-    emu->run_frames(2);
-    emu->set_keys(KEY_L);
-    emu->press(KEY_A, 3);
-    EXPECT_EQ(emu->keys(), KEY_L);
-    emu->run_frames(3);
-    EXPECT_EQ(emu->read32(sym(*emu, "frames_with_a")), 3u);
-    EXPECT_EQ(emu->read16(sym(*emu, "keys_now")), KEY_L);
-    std::vector<std::string> want = kBasicLines;
-    want.insert(want.end(), {"keys 201", "keys 200"});
-    EXPECT_EQ(emu->log_lines(), want);
+  auto emu = quiet(image("basic.mb"));
+  emu->run_frames(2);
+  emu->set_keys(KEY_L);
+  emu->press(KEY_A, 3);
+  EXPECT_EQ(emu->keys(), KEY_L);
+  emu->run_frames(3);
+  EXPECT_EQ(emu->read32(sym(*emu, "frames_with_a")), 3u);
+  EXPECT_EQ(emu->read16(sym(*emu, "keys_now")), KEY_L);
+  std::vector<std::string> want = kBasicLines;
+  want.insert(want.end(), {"keys 201", "keys 200"});
+  EXPECT_EQ(emu->log_lines(), want);
 }
 
 // --- failures and run control ------------------------------------------------------
 
 TEST(Failures, CrashAndFatalLinesStopTheRun) {
-    struct Case {
-        const char* file;
-        bool crash;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"report_crash.mb", true, "Jumped to invalid address: 10000000"},
-        {"report_null.mb", true, "Jumped to the reset vector"},
-        {"report_fatal.mb", false, "assertion exploded"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        auto emu = quiet(image(c.file));
-        emu->run_frames(100);
-        EXPECT_TRUE(emu->failed());
-        EXPECT_EQ(emu->crashed(), c.crash);
-        EXPECT_NE(emu->failure().find(c.reason), std::string::npos) << emu->failure();
-        EXPECT_LT(emu->frame(), 10u);
-        const uint64_t stopped_at = emu->frame();
-        emu->run_frames(5);
-        EXPECT_EQ(emu->frame(), stopped_at);
-        EXPECT_FALSE(emu->run_until([] { return false; }, 5));
-    }
-    auto healthy = quiet(image("report_hang.mb"));
-    healthy->run_frames(20);
-    EXPECT_FALSE(healthy->failed()) << healthy->failure();
-    EXPECT_FALSE(healthy->crashed());
+  struct Case {
+    const char* file;
+    bool crash;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"report_crash.mb", true, "Jumped to invalid address: 10000000"},
+      {"report_null.mb", true, "Jumped to the reset vector"},
+      {"report_fatal.mb", false, "assertion exploded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto emu = quiet(image(c.file));
+    emu->run_frames(100);
+    EXPECT_TRUE(emu->failed());
+    EXPECT_EQ(emu->crashed(), c.crash);
+    EXPECT_NE(emu->failure().find(c.reason), std::string::npos) << emu->failure();
+    EXPECT_LT(emu->frame(), 10u);
+    const uint64_t stopped_at = emu->frame();
+    emu->run_frames(5);
+    EXPECT_EQ(emu->frame(), stopped_at);
+    EXPECT_FALSE(emu->run_until([] { return false; }, 5));
+  }
+  auto healthy = quiet(image("report_hang.mb"));
+  healthy->run_frames(20);
+  EXPECT_FALSE(healthy->failed()) << healthy->failure();
+  EXPECT_FALSE(healthy->crashed());
 }
 
 TEST(RunControl, RunUntilStopsInsideTheFrameThatPrintsTheLine) {
-    auto emu = quiet(image("report_pass.mb"));
-    auto done = [&] { return !emu->log_lines().empty() && emu->log_lines().back() == "3 passed, 0 failed"; };
-    ASSERT_TRUE(emu->run_until(done, 100));
-    // The program prints the line a few thousand cycles into a frame, so the
-    // rest of that frame is most, but clearly not all, of a frame.
-    uint64_t before = emu->cycles();
-    uint64_t frame = emu->frame();
-    emu->run_frames(1);
-    EXPECT_EQ(emu->frame(), frame + 1);
-    EXPECT_GT(emu->cycles() - before, CYCLES_PER_FRAME / 2);
-    EXPECT_LT(emu->cycles() - before, CYCLES_PER_FRAME - 1000);
+  auto emu = quiet(image("report_pass.mb"));
+  auto done = [&] {
+    return !emu->log_lines().empty() && emu->log_lines().back() == "3 passed, 0 failed";
+  };
+  ASSERT_TRUE(emu->run_until(done, 100));
+  // The program prints the line a few thousand cycles into a frame, so the
+  // rest of that frame is most, but clearly not all, of a frame.
+  uint64_t before = emu->cycles();
+  uint64_t frame = emu->frame();
+  emu->run_frames(1);
+  EXPECT_EQ(emu->frame(), frame + 1);
+  EXPECT_GT(emu->cycles() - before, CYCLES_PER_FRAME / 2);
+  EXPECT_LT(emu->cycles() - before, CYCLES_PER_FRAME - 1000);
 }
 
 TEST(RunControl, RunUntilGivesUpAtTheFrameLimit) {
-    auto emu = quiet(image("report_hang.mb"));
-    emu->run_frames(2);
-    EXPECT_FALSE(emu->run_until([] { return false; }, 25));
-    EXPECT_EQ(emu->frame(), 27u);
+  auto emu = quiet(image("report_hang.mb"));
+  emu->run_frames(2);
+  EXPECT_FALSE(emu->run_until([] { return false; }, 25));
+  EXPECT_EQ(emu->frame(), 27u);
 }
 
 TEST(RunControl, RequestStopFromTheLogCallbackEndsRunFrames) {
-    auto emu = quiet(image("report_hang.mb"));
-    emu->on_log([&](const std::string& line) {
-        if (line == "starting") emu->request_stop();
-    });
-    emu->run_frames(50);
-    EXPECT_EQ(emu->log_lines().back(), "starting");
-    EXPECT_LT(emu->frame(), 10u);
+  auto emu = quiet(image("report_hang.mb"));
+  emu->on_log([&](const std::string& line) {
+    if (line == "starting") emu->request_stop();
+  });
+  emu->run_frames(50);
+  EXPECT_EQ(emu->log_lines().back(), "starting");
+  EXPECT_LT(emu->frame(), 10u);
 }
 
 TEST(RunControl, EmulatorsCanBeUsedOneAfterAnotherAndSideBySide) {
-    {
-        auto first = quiet(image("basic.mb"));
-        first->run_frames(3);
-        EXPECT_EQ(first->log_lines(), kBasicLines);
-    }
-    auto second = quiet(image("report_pass.mb"));
-    auto third = quiet(image("basic.mb"));
-    third->run_frames(3);
-    second->run_frames(6);  // the logger follows whichever instance runs
-    EXPECT_EQ(third->log_lines(), kBasicLines);
-    ASSERT_FALSE(second->log_lines().empty());
-    EXPECT_EQ(second->log_lines().front(), "starting");
-    EXPECT_EQ(second->log_lines().back(), "3 passed, 0 failed");
+  {
+    auto first = quiet(image("basic.mb"));
+    first->run_frames(3);
+    EXPECT_EQ(first->log_lines(), kBasicLines);
+  }
+  auto second = quiet(image("report_pass.mb"));
+  auto third = quiet(image("basic.mb"));
+  third->run_frames(3);
+  second->run_frames(6);  // the logger follows whichever instance runs
+  EXPECT_EQ(third->log_lines(), kBasicLines);
+  ASSERT_FALSE(second->log_lines().empty());
+  EXPECT_EQ(second->log_lines().front(), "starting");
+  EXPECT_EQ(second->log_lines().back(), "3 passed, 0 failed");
 }
 
 // --- screen ----------------------------------------------------------------------
 
 TEST(Screen, PixelsPngAndBgr555MatchWhatTheProgramDrew) {
-    auto emu = quiet(image("basic.mb"));
-    emu->run_frames(3);
-    struct Case {
-        int x, y;
-        uint16_t colour;
-    };
-    std::vector<Case> cases = {{0, 0, 0x001F}, {10, 20, 0x7C1F}, {239, 159, 0x03E0}, {1, 1, 0x0000}};
-    for (int x = 0; x < 32; ++x)  // every level of every channel
-        cases.push_back({x, 100, uint16_t(x | ((31 - x) << 5) | (((x * 7) & 31) << 10))});
+  auto emu = quiet(image("basic.mb"));
+  emu->run_frames(3);
+  struct Case {
+    int x, y;
+    uint16_t colour;
+  };
+  std::vector<Case> cases = {{0, 0, 0x001F}, {10, 20, 0x7C1F}, {239, 159, 0x03E0}, {1, 1, 0x0000}};
+  for (int x = 0; x < 32; ++x)  // every level of every channel
+    cases.push_back({x, 100, uint16_t(x | ((31 - x) << 5) | (((x * 7) & 31) << 10))});
 
-    runner_test::TempDir tmp;
-    ASSERT_TRUE(emu->save_png(tmp.path("shot.png")));
-    runner_test::Picture png = runner_test::read_png(tmp.path("shot.png"));
-    ASSERT_EQ(png.width, SCREEN_WIDTH);
-    ASSERT_EQ(png.height, SCREEN_HEIGHT);
-    for (const Case& c : cases) {
-        SCOPED_TRACE("pixel " + std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(emu->pixel_bgr555(c.x, c.y), c.colour);
-        EXPECT_EQ(emu->pixel_rgb(c.x, c.y), runner_test::expand_bgr555(c.colour));
-        EXPECT_EQ(png.at(c.x, c.y), runner_test::expand_bgr555(c.colour));
-    }
-    EXPECT_FALSE(emu->save_png(tmp.path("no/such/dir/shot.png")));
+  runner_test::TempDir tmp;
+  ASSERT_TRUE(emu->save_png(tmp.path("shot.png")));
+  runner_test::Picture png = runner_test::read_png(tmp.path("shot.png"));
+  ASSERT_EQ(png.width, SCREEN_WIDTH);
+  ASSERT_EQ(png.height, SCREEN_HEIGHT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pixel " + std::to_string(c.x) + "," + std::to_string(c.y));
+    EXPECT_EQ(emu->pixel_bgr555(c.x, c.y), c.colour);
+    EXPECT_EQ(emu->pixel_rgb(c.x, c.y), runner_test::expand_bgr555(c.colour));
+    EXPECT_EQ(png.at(c.x, c.y), runner_test::expand_bgr555(c.colour));
+  }
+  EXPECT_FALSE(emu->save_png(tmp.path("no/such/dir/shot.png")));
 }

@@ -13,19 +13,19 @@ std::string image(const std::string& name);
 
 // A fresh directory removed at destruction.
 class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+ public:
+  TempDir();
+  ~TempDir();
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-private:
-    std::filesystem::path dir_;
+ private:
+  std::filesystem::path dir_;
 };
 
 struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;  // 0x00BBGGRR
-    uint32_t at(int x, int y) const { return rgb[size_t(y) * width + x]; }
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0x00BBGGRR
+  uint32_t at(int x, int y) const { return rgb[size_t(y) * width + x]; }
 };
 Picture read_png(const std::string& path);
 
