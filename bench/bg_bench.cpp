@@ -1,5 +1,6 @@
 // Benchmarks of the background display: map cells, maps, fragments and palettes.
 #include "bench.h"
+#include "cells.h"
 #include "library/zozedo.h"
 
 namespace {
@@ -12,28 +13,6 @@ void set_up_text_layer(std::uint8_t bgno) {
 }
 
 void tear_down_layer(std::uint8_t bgno) { vev_DeInitBg(bgno); }
-
-// 237 blank characters drawn as the application draws text: four cells a character, 15
-// characters a row, continuation rows from tile column 1.
-[[gnu::always_inline]] inline void draw_blanks() {
-  unsigned x = 0;
-  unsigned y = 20;
-  for (unsigned ch = 0; ch < 237; ++ch) {
-    vev_SetMapTile(1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0);
-    vev_SetMapTile(1, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y), 1);
-    vev_SetMapTile(1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y + 1), 2);
-    vev_SetMapTile(1, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1), 3);
-    if (x >= 28) {
-      y += 2;
-      x = 1;
-    } else {
-      x += 2;
-    }
-  }
-}
-
-// Draws the same run from fast internal RAM (defined at the end of the file).
-void draw_blanks_fast();
 
 std::uint16_t picture_map[12 * 16];
 std::uint16_t palette[256];
@@ -91,14 +70,3 @@ BENCHMARK(fade_pal, "vev_FadePal", 1) {
   vev_FadePal(0, 1);
   sw.stop();
 }
-
-namespace {
-
-// The same 948 cells as drawn from fast internal RAM: what the cell write itself costs, with the
-// least a call can cost around it.
-__attribute__((section(".iwram.draw_blanks_fast"), target("arm"), noinline)) void
-draw_blanks_fast() {
-  draw_blanks();
-}
-
-}  // namespace

@@ -2,6 +2,19 @@
 #
 # Declares a multiboot image: <name>.elf linked at 0x02000000 with the project's start-up code and
 # link layout, and <name>.mb, the raw image that a multiboot loader or the emulator takes.
+# gba_fast_ram(<target>): every `*.iwram.cpp` source of <target> is compiled as ARM with long
+# calls; the link layout places the code of such files in fast internal work RAM. This is the one
+# way code is put in fast RAM.
+function(gba_fast_ram target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "\\.iwram\\.cpp$")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "-marm;-mlong-calls")
+    endif()
+  endforeach()
+endfunction()
+
 function(add_gba_image name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_OUTPUT_DIRECTORY)
@@ -9,6 +22,7 @@ function(add_gba_image name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE gba_start ${ARG_LIBRARIES})
+  gba_fast_ram(${name})
   set_target_properties(${name} PROPERTIES
     SUFFIX ".elf"
     RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})

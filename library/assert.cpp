@@ -1,8 +1,8 @@
 // The assertion screen.
 #include "assert.h"
 
+#include "dma.h"
 #include "hw/hw.h"
-#include "memory.h"
 #include "rot.h"
 
 extern "C" {
@@ -15,13 +15,6 @@ constexpr std::uint16_t HEADING = 0xFFFF;  // white
 constexpr std::uint16_t VALUE = 0x00FF;    // orange-red
 
 }  // namespace
-
-__attribute__((section(".iwram.AssertDrawStringMode3"), target("arm"), noinline)) void
-AssertDrawStringMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour, const char* text) {
-  volatile std::uint16_t* bitmap = hw::BITMAP_PAGE0.halfwords();
-  vev::assert_font::draw_string(x, y, text,
-                                [bitmap, colour](int pixel) { bitmap[pixel] = colour; });
-}
 
 void AssertDrawNumberMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour,
                            std::int32_t number) {

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "assert_font.h"
-#include "int.h"
+#include "critical.h"
+#include "start/fast_call.h"
 
 // Nonzero: failed assertions return at once without output (never set by the library).
 extern "C" volatile std::uint8_t _zozedo_assert_to_dbgshow;
@@ -19,8 +20,8 @@ void AssertImplementation(std::uint8_t condition, const char* message, const cha
 // Draws `text` at pixel (x, y) of the mode-3 bitmap in `colour`. Lower case is drawn in capitals,
 // characters without a glyph as a solid block; a line wraps after column 235 back to x, 6 rows
 // lower. Nothing is drawn outside the 240×160 bitmap.
-void AssertDrawStringMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour,
-                           const char* text);
+VEV_FAST_CALL void AssertDrawStringMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour,
+                                         const char* text);
 
 // Draws `number` in decimal: "+40" for 40, "0" for zero, "-7" for −7.
 void AssertDrawNumberMode3(std::uint16_t x, std::uint16_t y, std::uint16_t colour,

@@ -2,9 +2,8 @@
 #include "bg.h"
 
 #include "assert.h"
+#include "memory.h"
 #include "hw/registers.h"
-
-BgLayer vev_bg[4];
 
 namespace {
 
@@ -117,4 +116,11 @@ void vev_SetBgXY(std::uint16_t bgno, std::int16_t x, std::int16_t y) {
   if (bgno >= LAYER_COUNT) return;
   hw::BGHOFS[bgno].write(static_cast<std::uint16_t>(x));
   hw::BGVOFS[bgno].write(static_cast<std::uint16_t>(y));
+}
+
+void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
+               std::int32_t zoom) {
+  if (!vev::has_affine_registers(bgno)) return;
+  vev::write_affine(
+      bgno, vev::bg::rot_layer_params(angle, cx, cy, vev_bg[bgno].rot_x, vev_bg[bgno].rot_y, zoom));
 }

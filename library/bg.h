@@ -1,23 +1,11 @@
-// Background layers: the table of the four layers, their control registers, the video mode,
+// Background layers: the four layers' control registers, the video mode,
 // visibility, scrolling and the rotation of rotation layers.
 #pragma once
 
 #include <cstdint>
 
+#include "map.h"
 #include "rot.h"
-#include "tile.h"
-
-struct BgLayer {
-  MapSetInfo* mi;   // the layer's map; null when unset
-  TileSetInfo* ti;  // the layer's tile set; null when unset
-  std::uint16_t mosaic;
-  std::uint16_t visible;  // 1 while switched on through this module
-  std::uint16_t prio;     // 0 … 3, 0 in front
-  std::int16_t rot_x;     // map pixel that vev_RotBg places at the rotation centre
-  std::int16_t rot_y;
-};
-
-extern BgLayer vev_bg[4];
 
 // Programs BGnCNT from the layer's tile set and map (priority, character base, screen base,
 // colour mode, screen size, mosaic, field by field) and switches the layer on when `visible` is
@@ -38,6 +26,12 @@ void vev_SetBgMode(std::uint8_t mode);
 void vev_SetBgVisible(std::uint16_t bgno, std::uint16_t visible);
 // Scrolls a text layer; a layer above 3 is left alone.
 void vev_SetBgXY(std::uint16_t bgno, std::int16_t x, std::int16_t y);
+// Shows the layer's map pixel (vev_bg[bgno].rot_x, rot_y) at screen pixel (cx, cy), rotated by
+// `angle` degrees (taken modulo 360) and scaled by `zoom` (256 = 1:1). Layers other than 2 and 3
+// have no affine registers: nothing is written.
+void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
+               std::int32_t zoom);
+
 namespace vev::bg {
 
 // Kind of layer `bgno` in video mode `mode` (0 … 2); 0xFF for a layer the mode does not have.

@@ -5,7 +5,6 @@
 
 extern "C" {
 IntFn volatile IntrTable[INT_COUNT] = {};
-volatile std::uint8_t _zozedo_intset = 0;
 }
 
 void vev_InitIntrTable() {

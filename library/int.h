@@ -1,11 +1,13 @@
 // Interrupts: the handler table, the operations that install and remove handlers, the default
-// handler, and the library's critical-section rule. The dispatcher itself, intr_main, is ARM code
+// handler. Critical sections are in critical.h. The dispatcher itself, intr_main, is ARM code
 // in fast internal work RAM (start/intr_main.s).
 #pragma once
 
 #include <cstdint>
 
+#include "critical.h"
 #include "hw/registers.h"
+#include "start/fast_call.h"
 
 // A handler: no arguments, no result, Thumb or ARM (the dispatcher calls it by its address's low
 // bit).
@@ -21,14 +23,10 @@ extern "C" {
 // vev_EmptyInt. Volatile so that an entry is stored before the enable bit that makes it reachable.
 extern IntFn volatile IntrTable[INT_COUNT];
 
-// IME's bit 0 as it was when the latest library critical section began (1: switch it on again at
-// the end).
-extern volatile std::uint8_t _zozedo_intset;
-
 // The dispatcher: entered from the BIOS on every interrupt, never called. Serves the lowest
 // pending enabled source, acknowledging only that one, and runs its handler in system mode on the
 // user stack with interrupts enabled, so any source nests into a running handler.
-void intr_main() __attribute__((long_call));
+VEV_FAST_CALL void intr_main();
 
 }  // extern "C"
 
@@ -48,26 +46,6 @@ void vev_StopIntHandler(std::uint8_t intno);
 void vev_EmptyInt();
 
 namespace vev {
-
-// Scoped critical section: switches the interrupt master enable off for its lifetime if it was
-// on, and on again at the end; a section that began with IME off leaves it off. The state is also
-// kept in the guard itself, so a section opened inside another (an assertion inside a critical
-// section) cannot lose the outer section's state, as one shared byte would.
-class InterruptsOff {
- public:
-  InterruptsOff() : was_on_(static_cast<std::uint8_t>(hw::IME.read() & 1u)) {
-    _zozedo_intset = was_on_;
-    if (was_on_ != 0) hw::IME.write(0);
-  }
-  ~InterruptsOff() {
-    if (was_on_ != 0) hw::IME.set_bits(1);
-  }
-  InterruptsOff(const InterruptsOff&) = delete;
-  InterruptsOff& operator=(const InterruptsOff&) = delete;
-
- private:
-  std::uint8_t was_on_;
-};
 
 // The enable bit of interrupt `intno` in DISPSTAT: 3, 4, 5 for the display sources 0, 1, 2; none
 // (0) for the others.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hw/memories.h"
+
 // One entry per 2 KiB block: 0 free, 1 taken and continued in the next block, 0xFF the last block
 // of an allocation.
 extern std::uint8_t vev_memvram_alloctable[32];
@@ -28,20 +30,7 @@ void vev_DeAllocMemVram(std::uint8_t first_block);
 // malloc, checked: null after the assertion screen when the heap has no room.
 void* vev_Malloc(std::size_t size);
 
-// Declaration attribute of functions placed in fast internal RAM (ARM code, called from anywhere).
-#ifndef VEV_FAST_CALL
-#if defined(__arm__)
-#define VEV_FAST_CALL __attribute__((long_call))
-#else
-#define VEV_FAST_CALL
-#endif
-#endif
-
 namespace vev {
-
-// Zeroes `words` 32-bit words of video memory from byte `byte_offset` (a multiple of 4) upward,
-// eight words a step from fast internal RAM.
-VEV_FAST_CALL void zero_vram(std::uint32_t byte_offset, std::uint32_t words);
 
 // What vev_AllocMemVram returns when no run fits; every taker of a block number treats it as
 // "no block".
@@ -56,6 +45,11 @@ inline constexpr std::uint8_t CONTINUES = 1;
 inline constexpr std::uint8_t LAST = 0xFF;
 
 using Table = std::uint8_t[BLOCK_COUNT];
+
+// The first halfword of background video memory block `block`.
+inline volatile std::uint16_t* block_halfwords(std::uint8_t block) {
+  return hw::BG_VRAM.halfwords() + block * (BLOCK_BYTES / 2);
+}
 
 // Blocks needed for `size_u16` halfwords: ⌈size_u16 / 1024⌉ (at most 64), and 1 for a request of 0.
 constexpr std::uint8_t blocks_for(std::uint16_t size_u16) {

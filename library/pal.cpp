@@ -1,8 +1,8 @@
 // Palettes and fades.
 #include "pal.h"
 
-#include "hw/memory.h"
-#include "tile.h"
+#include "dma.h"
+#include "hw/memories.h"
 
 namespace {
 
@@ -15,13 +15,6 @@ void copy_colours(volatile std::uint16_t* dst, const void* src, unsigned count) 
 
 void copy_bank(volatile std::uint16_t* dst, const void* src) {
   vev::dma3_copy(dst, src, BANK_COLOURS / 2, vev::DmaUnit::Word);
-}
-
-// vev_FadePal's loop, from fast internal RAM.
-__attribute__((section(".iwram.fade_colours"), target("arm"), long_call, noinline)) void
-fade_colours(volatile std::uint16_t* colours, int step) {
-  for (unsigned i = 0; i < PALETTE_COLOURS; ++i)
-    colours[i] = vev::pal::fade_colour(colours[i], step);
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ void vev_FadePal(std::uint8_t number, std::int8_t step) {
   if (number > 1) return;
   volatile std::uint16_t* colours =
       number == 0 ? hw::BG_PALETTE.halfwords() : hw::OBJ_PALETTE.halfwords();
-  fade_colours(colours, step);
+  vev::pal::fade_colours(colours, step);
 }
 
 std::uint8_t vev_FadePalCol(std::uint16_t index, std::int8_t step) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "start/fast_call.h"
+
 void vev_SetBgPalCol(std::uint8_t index, std::uint16_t colour);
 void vev_SetObjPalCol(std::uint8_t index, std::uint16_t colour);
 // Components 0 … 255 each; their low three bits are dropped.
@@ -64,5 +66,8 @@ constexpr std::uint16_t shift_colour(std::uint16_t colour, int step) {
   return rgb(shift_component(colour & 31u, step), shift_component((colour >> 5) & 31u, step),
              shift_component((colour >> 10) & 31u, step));
 }
+
+// Fades the 256 colours at `colours` by `step` (vev_FadePal's loop), from fast internal RAM.
+VEV_FAST_CALL void fade_colours(volatile std::uint16_t* colours, int step);
 
 }  // namespace vev::pal

@@ -1,22 +1,19 @@
-// Rotation layers: the sine tables and the affine transformation of background 2 or 3.
+// Rotation registers: the sine tables and the affine transformation of background 2 or 3. The
+// operations that read layer records (vev_RotBg) live with the layers, in bg.
 #pragma once
 
 #include <cstdint>
 
 #include "rot_tables.h"
+#include "start/fast_call.h"
 
 // Shows map pixel (mx, my) at screen pixel (cx, cy) of layer `bgno` (2 or 3), rotated by `angle`
 // degrees and scaled by zoom_x, zoom_y (256 = 1:1; larger shows more of the map). Writes BGnX,
 // BGnY, PA, PB, PC, PD in that order. An angle of 360 or more is taken modulo 360; a layer other
 // than 2 or 3 has no affine registers, and nothing is written.
-void vev_RotBgEx(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
-                 std::uint16_t mx, std::uint16_t my, std::int32_t zoom_x, std::int32_t zoom_y);
-
-// Shows the layer's map pixel (vev_bg[bgno].rot_x, rot_y) at screen pixel (cx, cy), rotated by
-// `angle` degrees (taken modulo 360) and scaled by `zoom` (256 = 1:1). Layers other than 2 and 3
-// have no affine registers: nothing is written.
-void vev_RotBg(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx, std::int32_t cy,
-               std::int32_t zoom);
+VEV_FAST_CALL void vev_RotBgEx(std::uint8_t bgno, std::uint16_t angle, std::int32_t cx,
+                               std::int32_t cy, std::uint16_t mx, std::uint16_t my,
+                               std::int32_t zoom_x, std::int32_t zoom_y);
 
 namespace vev {
 
@@ -53,5 +50,12 @@ constexpr AffineParams rot_bg_params(std::uint16_t angle, std::int32_t cx, std::
   p.pd = static_cast<std::int16_t>(mul(zoom_y, cs) >> 8);
   return p;
 }
+
+// Layers 2 and 3 have affine registers; 0 and 1 have none.
+constexpr bool has_affine_registers(std::uint8_t bgno) { return bgno == 2 || bgno == 3; }
+
+// Writes BGnX, BGnY, PA, PB, PC, PD of layer `bgno` in that order; nothing for a layer without
+// affine registers.
+VEV_FAST_CALL void write_affine(std::uint8_t bgno, const AffineParams& p);
 
 }  // namespace vev

@@ -2,6 +2,7 @@
 #include "vev.h"
 
 #include "bg.h"
+#include "dma.h"
 #include "hw/hw.h"
 #include "int.h"
 #include "memory.h"

@@ -3,7 +3,10 @@
 
 #include "library/assert.h"
 #include "library/bg.h"
+#include "library/critical.h"
+#include "library/dma.h"
 #include "library/int.h"
+#include "library/map.h"
 #include "library/memory.h"
 #include "library/pal.h"
 #include "library/rot.h"

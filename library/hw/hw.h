@@ -2,6 +2,6 @@
 #pragma once
 
 #include "debug_port.h"
-#include "memory.h"
+#include "memories.h"
 #include "register.h"
 #include "registers.h"

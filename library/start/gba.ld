@@ -17,7 +17,8 @@ SECTIONS
   {
     KEEP(*(.header))
     KEEP(*(.crt0))
-    *(.text .text.* .gnu.linkonce.t.*)
+    *(EXCLUDE_FILE(*.iwram.cpp.obj) .text EXCLUDE_FILE(*.iwram.cpp.obj) .text.*)
+    *(.gnu.linkonce.t.*)
     *(.glue_7 .glue_7t .vfp11_veneer .v4_bx)
     . = ALIGN(4);
   } > ewram
@@ -42,7 +43,8 @@ SECTIONS
   .iwram : ALIGN(4)
   {
     __iwram_start = .;
-    *(.iwram .iwram.* .iwram_code .iwram_code.*)
+    *(.iwram .iwram.*)
+    *.iwram.cpp.obj(.text .text.*)  /* code of the *.iwram.cpp files, compiled as ARM */
     . = ALIGN(4);
     __iwram_end = .;
   } > iwram AT > ewram

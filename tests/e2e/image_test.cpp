@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assert_screen.h"
-#include "library/hw/memory.h"
+#include "library/hw/memories.h"
 #include "library/hw/registers.h"
 #include "tools/runner/emulator.h"
 

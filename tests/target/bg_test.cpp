@@ -1,6 +1,7 @@
 // Background layers on the console: control registers, display control, scrolling, rotation,
 // reset and release, and the reports.
 #include "library/bg.h"
+#include "library/memory.h"
 #include "assert_screen.h"
 #include "framework/test.h"
 #include "library/hw/hw.h"

@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 #include "framework/test.h"
-#include "library/hw/memory.h"
+#include "library/hw/memories.h"
+#include "start_test_fast.h"
 
 extern "C" char __heap_start[];
 extern "C" char __image_end[];
@@ -20,10 +21,6 @@ struct Constructed {
   Constructed() { constructed = 7; }
 };
 const Constructed constructed_at_start;
-
-__attribute__((section(".iwram.start_test_fast"), target("arm"), noinline)) int fast_double(int v) {
-  return v * 2;
-}
 
 std::uintptr_t address_of(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 

@@ -9,12 +9,14 @@
 #include "framework/test.h"
 #include "library/bg.h"
 #include "library/hw/hw.h"
+#include "library/memory.h"
 #include "library/tile.h"
 #include "vram_table.h"
 
 namespace {
 
-constexpr const char* TILE_FILE = "library/tile.cpp";
+// The map operations report from the map module.
+constexpr const char* MAP_FILE = "library/map.cpp";
 constexpr std::size_t BLOCK_U16 = 1024;
 
 // Source data: nonzero halfwords that differ from their neighbours.
@@ -257,7 +259,7 @@ TEST_CASE(loaded_maps_copy_their_entries_and_clear_the_rest_of_the_map) {
   MapSetInfo* over = vev_InitMapSet(src, 1025, 0, 0);  // reported, then loaded into two blocks
   CHECK(assert_screen::shows(
       "vev_InitMapSet: the Map you want to load is bigger than map_size/map_rot specified. STOP!",
-      "size_map_u16>=size_u16", TILE_FILE, 395, 1025));
+      "size_map_u16>=size_u16", MAP_FILE, 395, 1025));
   CHECK_EQ(0, over->first_block);
   CHECK_EQ(1, vev_memvram_alloctable[0]);
   CHECK_EQ(0xFF, vev_memvram_alloctable[1]);
@@ -303,7 +305,7 @@ TEST_CASE(invalid_map_kind_or_size_reports_and_gives_null) {
     const std::size_t heap = heap_in_use();
     MapSetInfo* mi = c.which == 0 ? vev_InitMapSet(src, 16, c.map_size, c.map_rot)
                                   : vev_InitMapEmptySet(c.map_size, c.map_rot);
-    CHECK(assert_screen::shows(c.message, c.expression, TILE_FILE, c.line));
+    CHECK(assert_screen::shows(c.message, c.expression, MAP_FILE, c.line));
     CHECK(mi == nullptr);
     CHECK_EQ(0, vev_memvram_alloctable[0]);
     CHECK_EQ(heap, heap_in_use());
@@ -462,7 +464,7 @@ TEST_CASE(fragment_of_the_other_kind_reports_and_writes_nothing) {
   vev_InsertMapFragment(rot, 0, 0, 0);
   CHECK(
       assert_screen::shows("vev_InsertMapFragment:You cannot combine a rot map with a non rot map.",
-                           "mfi->map_rot==vev_bg[bgno].mi->map_rot", TILE_FILE, 570));
+                           "mfi->map_rot==vev_bg[bgno].mi->map_rot", MAP_FILE, 570));
   CHECK(table_is(before));
   assert_screen::disarm();  // the exact report shows that no cell was written after it
   text_layer(0, 0);

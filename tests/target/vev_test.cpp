@@ -5,6 +5,7 @@
 
 #include "framework/test.h"
 #include "library/bg.h"
+#include "library/memory.h"
 #include "library/hw/hw.h"
 #include "library/int.h"
 #include "library/vev.h"

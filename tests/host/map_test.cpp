@@ -1,5 +1,5 @@
-// Tile offsets, map cell addresses and fragment placement: the arithmetic of the tile module.
-#include "library/tile.h"
+// Tile offsets, map cell addresses and fragment placement: the arithmetic of tile sets and maps.
+#include "library/map.h"
 
 #include <gtest/gtest.h>
 
