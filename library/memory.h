@@ -27,6 +27,23 @@ std::uint8_t vev_AllocMemVram(std::uint16_t size_u16, std::uint8_t cbb_only);
 // mark within the table shows the assertion screen and leaves the table as it is.
 void vev_DeAllocMemVram(std::uint8_t first_block);
 
+// Prepares the save-memory allocator: sets the save memory's access timing (8 cycles) and
+// reserves entries 0 to 8 of its table (the table's own blocks and block 8). The table lives in
+// the battery-backed memory and is otherwise kept as it is: erased memory (all 0xFF) shows no free
+// block until entries 9 to 511 are cleared to 0.
+void vev_InitMemSRAM();
+
+// Reserves `size` bytes of save memory in 64-byte blocks, first fit, and returns the first block's
+// index (9 … 511); the data lies at the start of save memory + 64 × index. A request of 0 bytes
+// takes one block. The data blocks are not cleared. No room: the assertion screen, then −1.
+std::int32_t vev_AllocMemSRAM(std::uint32_t size);
+
+// Frees the save-memory allocation that starts at block `index`. An index that starts no
+// allocation (a free block, the inside of an allocation, a reserved entry below 9, 512 or more)
+// changes nothing. A run without an end mark within the table shows the assertion screen and
+// changes nothing.
+void vev_DeAllocMemSRAM(std::int32_t index);
+
 // malloc, checked: null after the assertion screen when the heap has no room.
 void* vev_Malloc(std::size_t size);
 
@@ -36,13 +53,82 @@ namespace vev {
 // "no block".
 inline constexpr std::uint8_t NO_BLOCK = 0xFF;
 
+// Allocation tables of fixed-size blocks (video memory, save memory): one entry per block, an
+// allocation a run of CONTINUES entries closed by one LAST entry. The functions take any table
+// whose entries read and assign through `table[k]`; entries below `first` are reserved and never
+// start or join an allocation.
+namespace blocktable {
+
+inline constexpr std::uint8_t FREE = 0;
+inline constexpr std::uint8_t CONTINUES = 1;
+inline constexpr std::uint8_t LAST = 0xFF;
+
+enum class Release {
+  Freed,      // the allocation's entries are cleared
+  NotAStart,  // nothing allocated starts at that block; nothing changed
+  NoEndMark,  // the run reaches the end of the table or a free block before an end mark; nothing
+              // changed
+};
+
+// True when an allocation starts at `block`: the entry is taken and the one before it (if not
+// reserved) does not continue into it.
+template <class Table>
+constexpr bool starts_allocation(const Table& table, unsigned size, unsigned first,
+                                 unsigned block) {
+  if (block < first || block >= size || table[block] == FREE) return false;
+  return block == first || table[block - 1] != CONTINUES;
+}
+
+// Number of blocks of the allocation that starts at `block`, 0 when none does (or the run has no
+// end mark within the table).
+template <class Table>
+constexpr unsigned run_length(const Table& table, unsigned size, unsigned first, unsigned block) {
+  if (!starts_allocation(table, size, first, block)) return 0;
+  unsigned end = block;
+  while (table[end] == CONTINUES) {
+    if (++end == size) return 0;
+  }
+  return table[end] == LAST ? end - block + 1 : 0;
+}
+
+// Clears the allocation that starts at `block`, end mark included; anything else changes nothing.
+template <class Table>
+constexpr Release release_run(Table& table, unsigned size, unsigned first, unsigned block) {
+  if (!starts_allocation(table, size, first, block)) return Release::NotAStart;
+  const unsigned n = run_length(table, size, first, block);
+  if (n == 0) return Release::NoEndMark;
+  for (unsigned k = block; k < block + n; ++k) table[k] = FREE;
+  return Release::Freed;
+}
+
+// Marks blocks start … start + n − 1 (n ≥ 1) as one allocation. The run must lie within the table.
+template <class Table>
+constexpr void mark_run(Table& table, unsigned start, unsigned n) {
+  for (unsigned k = start; k + 1 < start + n; ++k) table[k] = CONTINUES;
+  table[start + n - 1] = LAST;
+}
+
+// The first run of `n` free entries from `first` on that lies wholly within the table; `size`
+// when there is none.
+template <class Table>
+constexpr unsigned first_fit(const Table& table, unsigned size, unsigned first, unsigned n) {
+  unsigned run = 0;
+  for (unsigned k = first; k < size; ++k) {
+    run = table[k] == FREE ? run + 1 : 0;
+    if (run == n) return k + 1 - n;
+  }
+  return size;
+}
+
+}  // namespace blocktable
+
 namespace memvram {
 
 inline constexpr std::uint8_t BLOCK_COUNT = 32;
 inline constexpr std::uint32_t BLOCK_BYTES = 2048;
-inline constexpr std::uint8_t FREE = 0;
-inline constexpr std::uint8_t CONTINUES = 1;
-inline constexpr std::uint8_t LAST = 0xFF;
+using blocktable::CONTINUES;
+using blocktable::FREE;
+using blocktable::LAST;
 
 using Table = std::uint8_t[BLOCK_COUNT];
 
@@ -86,45 +172,41 @@ constexpr std::uint8_t find_run(const Table& table, std::uint8_t n, bool cbb_onl
   }
 }
 
-// Marks blocks start … start + n − 1 as one allocation. The run must lie within the table.
-constexpr void mark_run(Table& table, std::uint8_t start, std::uint8_t n) {
-  for (unsigned k = start; k + 1 < unsigned{start} + n; ++k) table[k] = CONTINUES;
-  table[start + n - 1] = LAST;
-}
+using Release = blocktable::Release;
 
-enum class Release {
-  Freed,      // the allocation's entries are cleared
-  NotAStart,  // nothing allocated starts at that block; nothing changed
-  NoEndMark,  // the run reaches the end of the table or a free block before an end mark; nothing
-              // changed
-};
-
-// True when an allocation starts at `block`: the entry is taken and the one before it does not
-// continue into it.
 constexpr bool starts_allocation(const Table& table, std::uint8_t block) {
-  if (block >= BLOCK_COUNT || table[block] == FREE) return false;
-  return block == 0 || table[block - 1] != CONTINUES;
+  return blocktable::starts_allocation(table, BLOCK_COUNT, 0, block);
 }
 
 // Number of blocks of the allocation that starts at `first_block`, 0 when none does (or the run
 // has no end mark).
 constexpr unsigned run_length(const Table& table, std::uint8_t first_block) {
-  if (!starts_allocation(table, first_block)) return 0;
-  unsigned end = first_block;
-  while (table[end] == CONTINUES) {
-    if (++end == BLOCK_COUNT) return 0;
-  }
-  return table[end] == LAST ? end - first_block + 1 : 0;
+  return blocktable::run_length(table, BLOCK_COUNT, 0, first_block);
 }
 
 // Clears the allocation that starts at `first_block`, end mark included.
 constexpr Release release_run(Table& table, std::uint8_t first_block) {
-  if (!starts_allocation(table, first_block)) return Release::NotAStart;
-  const unsigned n = run_length(table, first_block);
-  if (n == 0) return Release::NoEndMark;
-  for (unsigned k = first_block; k < first_block + n; ++k) table[k] = FREE;
-  return Release::Freed;
+  return blocktable::release_run(table, BLOCK_COUNT, 0, first_block);
+}
+
+// Marks blocks start … start + n − 1 as one allocation. The run must lie within the table.
+constexpr void mark_run(Table& table, std::uint8_t start, std::uint8_t n) {
+  blocktable::mark_run(table, start, n);
 }
 
 }  // namespace memvram
+
+namespace sram {
+
+inline constexpr unsigned BLOCK_COUNT = 512;
+inline constexpr unsigned BLOCK_BYTES = 64;
+inline constexpr unsigned RESERVED = 9;  // entries 0 … 8: the table's eight blocks and block 8
+
+// Blocks needed for `size` bytes: ⌈size / 64⌉, and 1 for a request of 0.
+constexpr std::uint32_t blocks_for(std::uint32_t size) {
+  const std::uint32_t n = size / BLOCK_BYTES + (size % BLOCK_BYTES != 0 ? 1u : 0u);
+  return n == 0 ? 1 : n;
+}
+
+}  // namespace sram
 }  // namespace vev

@@ -94,6 +94,8 @@ inline constexpr RW16<0x04000134> RCNT;
 inline constexpr RW16<0x04000200> IE;
 inline constexpr RW16<0x04000202> IF;
 inline constexpr RW16<0x04000204> WAITCNT;
+// WAITCNT bits 0–1: save-memory wait states; 3 = 8 cycles an access.
+inline constexpr std::uint16_t WAITCNT_SRAM_8_CYCLES = 0x0003;
 inline constexpr RW16<0x04000208> IME;
 
 // KEYINPUT bits, 0 while the key is held

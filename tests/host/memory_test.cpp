@@ -1,4 +1,5 @@
-// The background video memory allocator's scan and release, against a small reference model.
+// The block allocators of background video memory and save memory: scans and releases against
+// small reference models.
 #include "library/memory.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,126 @@ TEST(VramAllocator, RandomSequencesFollowTheModel) {
         ASSERT_EQ(static_cast<unsigned>(blocks),
                   mv::run_length(t.e, static_cast<std::uint8_t>(start)));
       }
+    }
+  }
+}
+
+// --- Save memory: the same table rules over 512 entries, entries 0 … 8 reserved ---
+
+namespace bt = vev::blocktable;
+namespace st = vev::sram;
+
+struct SaveTable {
+  std::array<std::uint8_t, st::BLOCK_COUNT> e{};
+  SaveTable() { std::fill(e.begin(), e.begin() + st::RESERVED, bt::CONTINUES); }
+};
+
+// Allocates like vev_AllocMemSRAM without the assertion: -1 when nothing fits.
+int save_alloc(SaveTable& t, std::uint32_t size) {
+  const std::uint32_t n = st::blocks_for(size);
+  if (n > st::BLOCK_COUNT) return -1;
+  const unsigned s = bt::first_fit(t.e, st::BLOCK_COUNT, st::RESERVED, n);
+  if (s == st::BLOCK_COUNT) return -1;
+  bt::mark_run(t.e, s, n);
+  return static_cast<int>(s);
+}
+
+bt::Release save_free(SaveTable& t, unsigned index) {
+  return bt::release_run(t.e, st::BLOCK_COUNT, st::RESERVED, index);
+}
+
+TEST(SaveAllocator, BlockCountIsTheRoundedUpByteCount) {
+  struct Case {
+    std::uint32_t size, blocks;
+  } const cases[] = {
+      {0, 1}, {1, 1}, {64, 1}, {65, 2}, {130, 3}, {32768, 512}, {0xFFFFFFFF, 67108864}};
+  for (const auto& c : cases) EXPECT_EQ(c.blocks, st::blocks_for(c.size)) << c.size;
+}
+
+TEST(SaveAllocator, FirstRequestsReuseAndTheTableEnd) {
+  SaveTable t;
+  EXPECT_EQ(9, save_alloc(t, 1));
+  EXPECT_EQ(bt::LAST, t.e[9]);
+  EXPECT_EQ(10, save_alloc(t, 130));
+  EXPECT_EQ((std::array<std::uint8_t, 3>{1, 1, 0xFF}), (std::array{t.e[10], t.e[11], t.e[12]}));
+  EXPECT_EQ(bt::Release::Freed, save_free(t, 10));
+  EXPECT_EQ((std::array<std::uint8_t, 3>{0, 0, 0}), (std::array{t.e[10], t.e[11], t.e[12]}));
+  EXPECT_EQ(10, save_alloc(t, 64));
+
+  // Entries 9 … 509 taken, 510 and 511 free: three blocks do not fit, two do.
+  SaveTable full;
+  std::fill(full.e.begin() + 9, full.e.begin() + 510, bt::LAST);
+  EXPECT_EQ(-1, save_alloc(full, 3 * 64));
+  EXPECT_EQ(510, save_alloc(full, 2 * 64));
+  EXPECT_EQ(-1, save_alloc(full, 0));
+}
+
+// Erased save memory (all 0xFF) reads as 503 one-block allocations: nothing is free until they
+// are released, one by one.
+TEST(SaveAllocator, ErasedMemoryHasNoFreeBlock) {
+  SaveTable t;
+  std::fill(t.e.begin() + st::RESERVED, t.e.end(), bt::LAST);
+  EXPECT_EQ(-1, save_alloc(t, 1));
+  EXPECT_EQ(bt::Release::Freed, save_free(t, 300));
+  EXPECT_EQ(300, save_alloc(t, 64));
+}
+
+// Releases that start no allocation change nothing: a reserved entry, a free block, the inside or
+// the end of another allocation, past the table. A run without an end mark changes nothing.
+TEST(SaveAllocator, ReleasesThatStartNoAllocationChangeNothing) {
+  SaveTable t;
+  ASSERT_EQ(9, save_alloc(t, 3 * 64));                          // 9 … 11
+  ASSERT_EQ(12, save_alloc(t, 1));                              // 12
+  for (unsigned k = 500; k < 512; ++k) t.e[k] = bt::CONTINUES;  // no end mark before the end
+  const SaveTable before = t;
+  struct Case {
+    unsigned index;
+    bt::Release want;
+  } const cases[] = {
+      {0, bt::Release::NotAStart},     {8, bt::Release::NotAStart},   {10, bt::Release::NotAStart},
+      {11, bt::Release::NotAStart},    {13, bt::Release::NotAStart},  {512, bt::Release::NotAStart},
+      {70000, bt::Release::NotAStart}, {500, bt::Release::NoEndMark},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.want, save_free(t, c.index)) << c.index;
+    EXPECT_EQ(before.e, t.e) << c.index;
+  }
+  EXPECT_EQ(bt::Release::Freed, save_free(t, 9));
+  EXPECT_EQ(bt::Release::Freed, save_free(t, 12));
+}
+
+// Random allocate and free sequences against a reference table of owners: results and the whole
+// table follow it, reserved entries never change.
+TEST(SaveAllocator, RandomSequencesFollowTheModel) {
+  std::mt19937 rng(7121);
+  for (int round = 0; round < 60; ++round) {
+    SaveTable t;
+    std::array<int, st::BLOCK_COUNT> owner{};  // 0 free, else allocation id
+    std::vector<std::pair<int, int>> live;     // start, blocks
+    int next_id = 1;
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 5 < 3 || live.empty()) {
+        const auto size = static_cast<std::uint32_t>(rng() % (rng() % 8 == 0 ? 8000 : 400));
+        const int n = static_cast<int>(st::blocks_for(size));
+        int want = -1;
+        for (int s = st::RESERVED; s + n <= static_cast<int>(st::BLOCK_COUNT) && want < 0; ++s)
+          if (std::all_of(owner.begin() + s, owner.begin() + s + n, [](int o) { return o == 0; }))
+            want = s;
+        ASSERT_EQ(want, save_alloc(t, size)) << "round " << round << " step " << step;
+        if (want >= 0) {
+          std::fill(owner.begin() + want, owner.begin() + want + n, next_id++);
+          live.emplace_back(want, n);
+        }
+      } else {
+        const std::size_t pick = rng() % live.size();
+        const auto [start, n] = live[pick];
+        ASSERT_EQ(bt::Release::Freed, save_free(t, static_cast<unsigned>(start)));
+        std::fill(owner.begin() + start, owner.begin() + start + n, 0);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+      }
+      for (unsigned k = 0; k < st::RESERVED; ++k) ASSERT_EQ(bt::CONTINUES, t.e[k]);
+      for (unsigned k = st::RESERVED; k < st::BLOCK_COUNT; ++k)
+        ASSERT_EQ(owner[k] != 0, t.e[k] != bt::FREE) << "entry " << k;
     }
   }
 }
