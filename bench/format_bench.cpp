@@ -1,4 +1,5 @@
 // Benchmarks of the library's formatter, beside the C library's sprintf on the same texts.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,15 @@ using Formatter = int (*)(char* buf, const char* fmt, ...);
 
 constexpr std::uint32_t REPEATS = 8;
 char text[256];
+
+// The library's vsprintf behind a variadic front end, as the text system calls it.
+int library_sprintf(char* buf, const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  const int n = vsprintf(buf, fmt, ap);
+  va_end(ap);
+  return n;
+}
 
 // The intro's version line.
 __attribute__((noinline)) void format_version(Formatter f) { f(text, "v%d.%d", 2, 8); }
@@ -36,7 +46,7 @@ std::uint32_t time_repeated(void (*fn)(Formatter), Formatter f, bench::Stopwatch
 }  // namespace
 
 BENCHMARK(vsprintf_version, "vsprintf v%d.%d", REPEATS) {
-  time_repeated(format_version, mbv2::dsprintf, sw);
+  time_repeated(format_version, library_sprintf, sw);
 }
 
 BENCHMARK(sprintf_version, "newlib sprintf v%d.%d", REPEATS) {
@@ -44,7 +54,7 @@ BENCHMARK(sprintf_version, "newlib sprintf v%d.%d", REPEATS) {
 }
 
 BENCHMARK(vsprintf_line, "vsprintf 30 conversions", REPEATS) {
-  time_repeated(format_line, mbv2::dsprintf, sw);
+  time_repeated(format_line, library_sprintf, sw);
 }
 
 BENCHMARK(sprintf_line, "newlib sprintf 30 conversions", REPEATS) {
@@ -58,7 +68,7 @@ BENCHMARK(vsprintf_line_ratio, "vsprintf 30 conversions, % of newlib", 1) {
   char newlib_text[sizeof text];
   time_repeated(format_line, std::sprintf, newlib);
   std::strcpy(newlib_text, text);
-  time_repeated(format_line, mbv2::dsprintf, ours);
+  time_repeated(format_line, library_sprintf, ours);
   if (std::strcmp(text, newlib_text) != 0)
     hw::debug_port::print("vsprintf and newlib sprintf differ on the benchmark line");
   sw.record(newlib.elapsed() == 0 ? 0 : ours.elapsed() * 100 / newlib.elapsed());

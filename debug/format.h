@@ -1,7 +1,9 @@
 // The library's own formatter: printf-style conversions into a caller's buffer, the arguments read
 // as 32-bit words, one per conversion. Conversions c s p n % o x X d i u; flags - + space # 0;
 // width and precision as digits or *; qualifiers h, l and L (l and L take the same word as none).
-// No floating point: any other conversion character is copied with its percent sign.
+// No floating point: any other conversion character is copied with its percent sign. A negative
+// precision argument counts as 0; widths and precisions beyond 2^30 - 1 count as 2^30 - 1; %n
+// with a null pointer stores nothing.
 //
 // In the image these are the program's functions of these names (vsprintf takes the place of the
 // C library's); the host build keeps them in namespace mbv2 beside the host C library.
