@@ -34,6 +34,7 @@ ExternalProject_Add(gba_images
 set(GBA_IMAGE ${CMAKE_BINARY_DIR}/gba_tumbler.mb)
 
 add_subdirectory(tools/runner)
+add_subdirectory(debug)
 add_subdirectory(tests/host)
 add_subdirectory(tests/e2e)
 

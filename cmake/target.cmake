@@ -32,6 +32,7 @@ add_link_options(
   -Wl,--gc-sections -Wl,--no-warn-rwx-segments)
 
 add_subdirectory(library)
+add_subdirectory(debug)
 add_subdirectory(app)
 add_subdirectory(tests/target)
 add_subdirectory(bench)
