@@ -43,10 +43,35 @@ def dice_screen(assets, scroll_y=0):
     return pal[screen]
 
 
+def intro_frame(assets, paddle_y, ball_xy):
+    """The intro as the console shows it: logo halves, ball, paddle and the two captions."""
+    screen = np.zeros((160, 240, 3), np.uint8)
+    pal = None
+    for name, (x, y) in (("logo25_left", (56, 48)), ("logo25_right", (120, 48)),
+                         ("logo25_ball", ball_xy), ("logo25_h", (74, paddle_y))):
+        idx, pal = load(f"{assets}/{name}.png")
+        h, w = idx.shape
+        region = screen[y:y + h, x:x + w]
+        ink = idx[:region.shape[0], :region.shape[1]] > 0
+        region[ink] = pal[idx[:region.shape[0], :region.shape[1]][ink]]
+    tiles, _ = load(f"{assets}/font.png")
+    text_pal = np.array([[0, 0, 0], [248, 248, 248], [0, 0, 0]], np.uint8)
+    order = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!?/.,\":$()-"
+    for col, text in ((0, "MULTIBOOT"), (25, "V2.8")):
+        for i, ch in enumerate(text):
+            t = order.index(ch) + 1
+            glyph = tiles[(t // 16) * 8:(t // 16) * 8 + 8, (t % 16) * 8:(t % 16) * 8 + 8]
+            cell = screen[152:160, (col + i) * 8:(col + i) * 8 + 8]
+            cell[glyph > 0] = text_pal[glyph[glyph > 0]]
+    return screen
+
+
 def write_all(assets, out):
     os.makedirs(out, exist_ok=True)
     save_preview(f"{out}/dice_screen.png", dice_screen(assets))
     save_preview(f"{out}/dice_screen_b.png", dice_screen(assets, 160))
+    save_preview(f"{out}/intro.png", np.concatenate(
+        [intro_frame(assets, 70, (40, 117)), intro_frame(assets, 84, (73, 105))], axis=1), 2)
     for name in ("working_background", "myfont", "tumbler_splash", "font", "logo25_left",
                  "logo25_right", "logo25_h", "logo25_ball"):
         path = f"{assets}/{name}.png"
