@@ -6,10 +6,9 @@ tile. The font is shown through the same palette, so both pictures are saved wit
 """
 
 import numpy as np
-from PIL import Image
 
 import dice_font
-from common import save_indexed, snap15, to_rgb
+from common import save_indexed, snap15
 from quantise import nearest, palette_for
 from raymarch import Die, Scene, rotation
 

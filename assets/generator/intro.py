@@ -9,7 +9,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 import text_font
-from common import FONT_DIR, RING8, dilate, snap15
+from common import FONT_DIR, snap15
 
 W, H = 128, 64
 PADDLE_X, PADDLE_Y = 18, 22  # where the paddle object sits over the logo at rest

@@ -11,7 +11,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 import dice_screen
-from common import FONT_DIR, save_indexed, snap15
+from common import FONT_DIR, save_indexed
 from quantise import nearest, ordered_dither, palette_for
 from raymarch import Cup, Die, Scene, rotation
 
