@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "error.h"
 #include "picture.h"
@@ -47,7 +48,6 @@ struct Layout {
 // RGBA for all others. False on a libpng error.
 bool read_layout(png_structp png, png_infop info, Layout* layout) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE);
   png_read_info(png, info);
   const int type = png_get_color_type(png, info);
   layout->indexed = type == PNG_COLOR_TYPE_PALETTE;
@@ -129,6 +129,10 @@ Picture decode_png(std::span<const std::uint8_t> bytes) {
 
   Layout layout;
   if (!read_layout(png, info, &layout)) fail(reader);
+  if (layout.width > MAX_PICTURE_SIDE || layout.height > MAX_PICTURE_SIDE)
+    throw InputError("the picture is " + std::to_string(layout.width) + "x" +
+                     std::to_string(layout.height) + " pixels; the converter takes at most " +
+                     std::to_string(MAX_PICTURE_SIDE) + "x" + std::to_string(MAX_PICTURE_SIDE));
   std::vector<std::uint8_t> data(layout.row_bytes * layout.height);
   std::vector<png_bytep> rows(layout.height);
   for (std::size_t y = 0; y < layout.height; ++y) rows[y] = data.data() + y * layout.row_bytes;

@@ -229,6 +229,26 @@ TEST(TrueColour, PaletteFromColours) {
   }
 }
 
+// Grey and 16-bit pictures are read as their colours: levels repeated in the three channels; the
+// top eight bits of each 16-bit channel.
+TEST(TrueColour, GreyAndSixteenBitPictures) {
+  TempDir dir;
+  write_file(dir.path("grey.png"), grey_png(2, 1, {0x00, 0x88}));
+  write_file(dir.path("deep.png"),
+             rgb16_png(2, 1, {0xF8FF, 0x0000, 0x8000, 0x0000, 0x10FF, 0xFFFF}));
+  const struct {
+    const char* file;
+    std::vector<std::uint32_t> colours;
+  } cases[] = {{"grey.png", {0, bgr15(0x88, 0x88, 0x88)}},
+               {"deep.png", {bgr15(0xF8, 0, 0x80), bgr15(0, 0x10, 0xFF)}}};
+  for (const auto& c : cases) {
+    const RunResult run =
+        run_converter({dir.path(c.file), "-o", dir.path("out"), "--bitmap", "b", "--bpp", "16"});
+    ASSERT_EQ(0, run.code) << run.err;
+    EXPECT_EQ(c.colours, read_generated(dir.path("out"))["b"].values) << c.file;
+  }
+}
+
 // Bitmaps: mode 4 keeps the PNG's own indices, one byte per pixel; 15-bit bitmaps hold each
 // pixel's colour. Neither needs sides that are multiples of 8.
 TEST(Bitmap, Mode4AndMode3) {

@@ -11,7 +11,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes grey_png(unsigned width, unsigned height, unsigned colours) {
+// A palette PNG of `colours` grey levels, pixel i showing level i mod colours.
+Bytes palette_png(unsigned width, unsigned height, unsigned colours) {
   Bytes indices(width * height);
   for (std::size_t i = 0; i < indices.size(); ++i)
     indices[i] = static_cast<std::uint8_t>(i % colours);
@@ -82,7 +83,7 @@ TEST_P(BadInputs, NameTheFileAndTheCause) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("out.h")));
 }
 
-const Bytes TILE_PNG = grey_png(16, 8, 4);
+const Bytes TILE_PNG = palette_png(16, 8, 4);
 const Bytes SOUND = wav_file({.data = {1, 2, 3}});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,22 +109,26 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return damaged_ihdr(TILE_PNG); },
                  {"--tiles", "t"},
                  "damaged PNG: IHDR: CRC error"},
+        BadInput{"TooWide",
+                 [] { return palette_png(4104, 8, 2); },
+                 {"--bitmap", "b"},
+                 "the picture is 4104x8 pixels; the converter takes at most 4096x4096"},
         BadInput{
             "WidthNotMultipleOf8",
-            [] { return grey_png(12, 8, 2); },
+            [] { return palette_png(12, 8, 2); },
             {"--tiles", "t"},
             "the picture is 12x8 pixels; tiles need a width and height that are multiples of 8"},
         BadInput{
             "HeightNotMultipleOf8",
-            [] { return grey_png(8, 20, 2); },
+            [] { return palette_png(8, 20, 2); },
             {"--tiles", "t", "--map", "m"},
             "the picture is 8x20 pixels; tiles need a width and height that are multiples of 8"},
         BadInput{"BlocksDoNotFit",
-                 [] { return grey_png(24, 16, 2); },
+                 [] { return palette_png(24, 16, 2); },
                  {"--tiles", "t", "--block", "16x16"},
                  "the picture is 24x16 pixels, not a whole number of 16x16 blocks"},
         BadInput{"IndexBeyond16Colours",
-                 [] { return grey_png(24, 8, 17); },
+                 [] { return palette_png(24, 8, 17); },
                  {"--tiles", "t", "--bpp", "4"},
                  "pixel (16, 0) uses palette index 16; the format holds indices 0 to 15"},
         BadInput{"Over16Colours",
@@ -146,17 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "the map needs 1056 tiles; a text map numbers tiles 0 to 1023"},
         BadInput{
             "DroppingATileInUse",
-            [] { return grey_png(8, 24, 2); },
+            [] { return palette_png(8, 24, 2); },
             {"--tiles", "t", "--tile-count", "1"},
             "the picture has 3 tiles and tile 1 is not blank; only blank tiles after the first 1 "
             "may be dropped"},
         BadInput{"PadSmallerThanData",
-                 [] { return grey_png(16, 8, 4); },
+                 [] { return palette_png(16, 8, 4); },
                  {"--tiles", "t", "--pad", "t=100"},
                  "t is 128 bytes, more than its padded size of 100"},
         BadInput{
             "TransparencyOnIndexed",
-            [] { return grey_png(8, 8, 4); },
+            [] { return palette_png(8, 8, 4); },
             {"--tiles", "t", "--transparent", "top-left"},
             "--transparent is for true-colour pictures; this PNG has a palette, and its indices "
             "are kept as they are"},

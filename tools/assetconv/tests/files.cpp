@@ -80,6 +80,26 @@ std::vector<std::uint8_t> rgba_png(unsigned width, unsigned height,
   return write_png(image, rgba.data(), nullptr);
 }
 
+std::vector<std::uint8_t> grey_png(unsigned width, unsigned height,
+                                   const std::vector<std::uint8_t>& levels) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_GRAY;
+  return write_png(image, levels.data(), nullptr);
+}
+
+std::vector<std::uint8_t> rgb16_png(unsigned width, unsigned height,
+                                    const std::vector<std::uint16_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_LINEAR_RGB;  // 16 bits per channel, stored as given
+  return write_png(image, rgb.data(), nullptr);
+}
+
 std::vector<std::uint8_t> wav_file(const WavFields& f) {
   std::vector<std::uint8_t> body;
   put_id(body, "WAVE");

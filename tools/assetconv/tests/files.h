@@ -35,6 +35,12 @@ std::vector<std::uint8_t> indexed_png(unsigned width, unsigned height,
 std::vector<std::uint8_t> rgba_png(unsigned width, unsigned height,
                                    const std::vector<std::uint8_t>& rgba);
 
+// A grey PNG of 8-bit levels, or a 16-bit RGB one of the given channel values (row by row).
+std::vector<std::uint8_t> grey_png(unsigned width, unsigned height,
+                                   const std::vector<std::uint8_t>& levels);
+std::vector<std::uint8_t> rgb16_png(unsigned width, unsigned height,
+                                    const std::vector<std::uint16_t>& rgb);
+
 // The fields of a WAV file, to write good and bad ones.
 struct WavFields {
   std::uint16_t format = 1;  // 1 PCM, 3 float, 0xFFFE extensible
