@@ -32,6 +32,7 @@ Picture options:
   --bank N                 palette bank in the entries of a 16-colour text map
   --tile-count N           exactly N tiles: blank tiles added or dropped at the end
   --transparent RRGGBB|top-left  colour 0 of a true-colour picture's palette
+  --palette-from PNG       index a true-colour picture by that picture's palette (shared palettes)
 Sound output (WAV, mono, 8 or 16-bit PCM):
   --sample NAME            16-byte header (0, rate x 1024, 0, count), then signed 8-bit samples
 Any output:
@@ -51,6 +52,15 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   std::fclose(file);
   if (failed) throw InputError(std::string("cannot read the file: ") + std::strerror(error));
   return bytes;
+}
+
+std::vector<std::uint8_t> read_palette_file(const std::string& path) {
+  if (path.empty()) return {};
+  try {
+    return read_file(path);
+  } catch (const InputError& e) {
+    throw InputError("the palette picture " + path + ": " + e.what());
+  }
 }
 
 // Writes through a temporary file renamed into place, so that a reader never sees half a file.
@@ -75,7 +85,8 @@ bool write_file(const std::string& path, const std::string& text, std::ostream& 
 int convert_and_write(const Options& options, std::ostream& err) {
   std::vector<Array> arrays;
   try {
-    arrays = convert(options, read_file(options.input));
+    const std::vector<std::uint8_t> input = read_file(options.input);
+    arrays = convert(options, input, read_palette_file(options.palette_from));
   } catch (const InputError& e) {
     err << PROGRAM << ": " << options.input << ": " << e.what() << "\n";
     return EXIT_BAD_INPUT;

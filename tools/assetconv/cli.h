@@ -35,13 +35,16 @@ struct Options {
   std::optional<std::size_t> tile_count;
   Transparency transparency;
   std::map<std::string, std::size_t> pad;  // array name -> padded size in bytes
+  std::string palette_from;                // picture whose palette indexes this one
 };
 
 // Parses the arguments (without the program name). Throws UsageError.
 Options parse_options(const std::vector<std::string>& args);
 
-// Converts the input file's bytes as the options ask. Throws InputError.
-std::vector<Array> convert(const Options& options, std::span<const std::uint8_t> bytes);
+// Converts the input file's bytes as the options ask; `palette_bytes` are those of the
+// --palette-from picture, if any. Throws InputError.
+std::vector<Array> convert(const Options& options, std::span<const std::uint8_t> bytes,
+                           std::span<const std::uint8_t> palette_bytes = {});
 
 // Runs the command line: reads the input, writes <output>.cpp and <output>.h, or writes neither
 // and reports "gba-assetconv: <file>: <cause>" on err. Help goes to out. Returns the exit code.

@@ -79,6 +79,29 @@ IndexedPicture build_palette(const Picture& picture, const Transparency& t, unsi
 
 }  // namespace
 
+bool reserves_zero(const Picture& picture, const Transparency& t) {
+  return !picture.indexed && (t.kind != Transparency::Kind::none || has_see_through(picture));
+}
+
+IndexedPicture index_by_palette(const Picture& picture, const std::vector<std::uint16_t>& palette,
+                                bool reserve_zero, const std::string& palette_name) {
+  IndexedPicture out{picture.width, picture.height,
+                     std::vector<std::uint8_t>(picture.pixels.size()), palette};
+  std::map<std::uint16_t, std::uint8_t> index_of;
+  for (std::size_t i = palette.size(); i-- > 0;)
+    index_of[palette[i]] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const Rgba p = picture.pixels[i];
+    if (reserve_zero && p.a < OPAQUE_FROM) continue;  // index 0
+    const auto it = index_of.find(to_bgr15(p));
+    if (it == index_of.end())
+      throw InputError(colour_text(p) + " at pixel " + at(i, picture.width) +
+                       " is not in the palette of " + palette_name);
+    out.indices[i] = it->second;
+  }
+  return out;
+}
+
 std::string colour_text(Rgba c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);

@@ -80,13 +80,32 @@ Array bitmap16(const Options& o, const Picture& picture) {
               " pixels of 15-bit colour, row by row (bitmap modes 3 and 5)."};
 }
 
-std::vector<Array> convert_picture(const Options& o, const Picture& picture) {
+// The picture as palette indices: its own, a palette built from its colours, or the palette of
+// the --palette-from picture (made by the same rules).
+IndexedPicture indexed_picture(const Options& o, const Picture& picture,
+                               std::span<const std::uint8_t> palette_bytes) {
+  const unsigned colours = 1u << o.bpp;
+  if (picture.indexed &&
+      (o.transparency.kind != Transparency::Kind::none || !o.palette_from.empty()))
+    throw InputError(std::string(o.palette_from.empty() ? "--transparent" : "--palette-from") +
+                     " is for true-colour pictures; this PNG has a palette, and its indices are "
+                     "kept as they are");
+  if (o.palette_from.empty()) return index_colours(picture, o.transparency, colours);
+  const std::string& name = o.palette_from;
+  Picture source;
+  try {
+    source = decode_png(palette_bytes);
+  } catch (const InputError& e) {
+    throw InputError("the palette picture " + name + ": " + e.what());
+  }
+  const IndexedPicture shared = index_colours(source, o.transparency, colours);
+  return index_by_palette(picture, shared.palette, reserves_zero(source, o.transparency), name);
+}
+
+std::vector<Array> convert_picture(const Options& o, const Picture& picture,
+                                   std::span<const std::uint8_t> palette_bytes) {
   if (o.bpp == 16) return {bitmap16(o, picture)};
-  if (picture.indexed && o.transparency.kind != Transparency::Kind::none)
-    throw InputError(
-        "--transparent is for true-colour pictures; this PNG has a palette, and its "
-        "indices are kept as they are");
-  const IndexedPicture indexed = index_colours(picture, o.transparency, 1u << o.bpp);
+  const IndexedPicture indexed = indexed_picture(o, picture, palette_bytes);
   std::vector<Array> arrays;
   if (!o.tiles.empty()) add_tiles(o, indexed, arrays);
   if (!o.palette.empty())
@@ -120,12 +139,13 @@ void pad(const Options& o, Array& array) {
 
 }  // namespace
 
-std::vector<Array> convert(const Options& options, std::span<const std::uint8_t> bytes) {
+std::vector<Array> convert(const Options& options, std::span<const std::uint8_t> bytes,
+                           std::span<const std::uint8_t> palette_bytes) {
   std::vector<Array> arrays;
   if (!options.sample.empty())
     arrays.push_back(sample_array(options, bytes));
   else
-    arrays = convert_picture(options, decode_png(bytes));
+    arrays = convert_picture(options, decode_png(bytes), palette_bytes);
   for (Array& array : arrays) pad(options, array);
   return arrays;
 }

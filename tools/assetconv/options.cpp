@@ -94,6 +94,7 @@ const std::map<std::string, Setter> SETTERS = {
     {"--transparent",
      [](const std::string& v, Options& o) { o.transparency = parse_transparency(v); }},
     {"--pad", [](const std::string& v, Options& o) { parse_pad(v, o); }},
+    {"--palette-from", [](const std::string& v, Options& o) { o.palette_from = v; }},
 };
 
 std::vector<std::string> names(const Options& o) {
@@ -141,6 +142,7 @@ void check_picture_options(const Options& o) {
   require(!o.tile_count || (tiled && o.map.empty()), "--tile-count needs --tiles and no --map");
   require(!o.tile_count || *o.tile_count > 0, "--tile-count: at least 1");
   require(o.block_width == 0 || tiled, "--block needs --tiles");
+  require(o.palette_from.empty() || o.bpp != 16, "--palette-from: a 15-bit bitmap has no palette");
 }
 
 void check(const Options& o) {

@@ -62,6 +62,15 @@ struct IndexedPicture {
 IndexedPicture index_colours(const Picture& picture, const Transparency& transparency,
                              unsigned colours);
 
+// True when index_colours() reserves index 0 of a true-colour picture for transparency.
+bool reserves_zero(const Picture& picture, const Transparency& transparency);
+
+// Indexes a true-colour picture by an existing palette (`palette.size()` entries): each pixel takes
+// the first entry of its 15-bit colour; with `reserve_zero`, see-through pixels take index 0.
+// Throws InputError naming the first colour the palette lacks (`palette_name` says which it is).
+IndexedPicture index_by_palette(const Picture& picture, const std::vector<std::uint16_t>& palette,
+                                bool reserve_zero, const std::string& palette_name);
+
 // "#RRGGBB" of a colour, for messages.
 std::string colour_text(Rgba c);
 

@@ -229,6 +229,58 @@ TEST(TrueColour, PaletteFromColours) {
   }
 }
 
+// --palette-from: a picture indexed by another one's palette, built by the same rules, so that
+// several true-colour pictures share one palette; a colour missing from it is an error.
+TEST(TrueColour, SharedPalette) {
+  const std::uint8_t magenta[] = {255, 0, 255, 255}, red[] = {255, 0, 0, 255},
+                     green[] = {0, 255, 0, 255}, blue[] = {0, 0, 255, 255}, clear[] = {0, 0, 0, 0},
+                     olive[] = {1, 128, 0, 255};
+  const auto rgba = [](std::initializer_list<const std::uint8_t*> pixels) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint8_t* p : pixels) bytes.insert(bytes.end(), p, p + 4);
+    return bytes;
+  };
+  TempDir dir;
+  write_file(dir.path("shared.png"), rgba_png(4, 1, rgba({magenta, red, green, blue})));
+  write_file(dir.path("user.png"), rgba_png(2, 2, rgba({blue, red, magenta, clear})));
+  write_file(dir.path("stray.png"), rgba_png(2, 1, rgba({red, olive})));
+  const std::vector<std::string> options = {"-o",
+                                            dir.path("out"),
+                                            "--bitmap",
+                                            "b",
+                                            "--palette",
+                                            "p",
+                                            "--palette-from",
+                                            dir.path("shared.png"),
+                                            "--transparent",
+                                            "top-left"};
+  std::vector<std::string> args = {dir.path("user.png")};
+  args.insert(args.end(), options.begin(), options.end());
+  const RunResult run = run_converter(args);
+  ASSERT_EQ(0, run.code) << run.err;
+  auto arrays = read_generated(dir.path("out"));
+  EXPECT_EQ((std::vector<std::uint32_t>{3, 1, 0, 0}), arrays["b"].values);
+  std::vector<std::uint32_t> palette = {bgr15(255, 0, 255), bgr15(255, 0, 0), bgr15(0, 255, 0),
+                                        bgr15(0, 0, 255)};
+  palette.resize(256, 0);
+  EXPECT_EQ(palette, arrays["p"].values);
+
+  args[0] = dir.path("stray.png");
+  const RunResult stray = run_converter(args);
+  EXPECT_EQ(1, stray.code);
+  EXPECT_EQ("gba-assetconv: " + args[0] + ": #018000 at pixel (1, 0) is not in the palette of " +
+                dir.path("shared.png") + "\n",
+            stray.err);
+
+  // An indexed picture keeps its own indices: asking for another palette is a mistake.
+  args[0] = dir.path("indexed.png");
+  write_file(args[0], indexed_png(8, 8, std::vector<std::uint8_t>(64, 1), {{0, 0, 0}, {9, 9, 9}}));
+  const RunResult indexed = run_converter(args);
+  EXPECT_EQ(1, indexed.code);
+  EXPECT_NE(indexed.err.find(": --palette-from is for true-colour pictures"), std::string::npos)
+      << indexed.err;
+}
+
 // Grey and 16-bit pictures are read as their colours: levels repeated in the three channels; the
 // top eight bits of each 16-bit channel.
 TEST(TrueColour, GreyAndSixteenBitPictures) {

@@ -165,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"--tiles", "t", "--transparent", "top-left"},
             "--transparent is for true-colour pictures; this PNG has a palette, and its indices "
             "are kept as they are"},
+        BadInput{"PalettePictureMissing",
+                 [] { return palette_png(8, 8, 2); },
+                 {"--tiles", "t", "--palette-from", "no-such-palette.png"},
+                 "the palette picture no-such-palette.png: cannot read the file: No such file or "
+                 "directory"},
         BadInput{"NotWav",
                  [] { return Bytes(20, 'x'); },
                  {"--sample", "s"},
