@@ -17,6 +17,10 @@ set(SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-
 find_package(GTest REQUIRED)
 enable_testing()
 
+# The asset converter runs in the cross build, so it is built first and its path passed in.
+add_subdirectory(tools/assetconv)
+include(${PROJECT_SOURCE_DIR}/cmake/gba_assets.cmake)
+
 # The images, built by the cross toolchain into build/gba; the shipped image lands in build/.
 set(GBA_BUILD_DIR ${CMAKE_BINARY_DIR}/gba)
 ExternalProject_Add(gba_images
@@ -28,6 +32,8 @@ ExternalProject_Add(gba_images
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/arm-none-eabi.cmake
     -DGBA_OUTPUT_DIR=${CMAKE_BINARY_DIR}
     -DTUMBLER_WERROR=${TUMBLER_WERROR}
+    -DGBA_ASSETCONV=$<TARGET_FILE:gba-assetconv>
+  DEPENDS gba-assetconv
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)

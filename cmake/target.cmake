@@ -1,5 +1,6 @@
 # The cross build: every GBA image of the project.
 include(${CMAKE_CURRENT_LIST_DIR}/gba.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/gba_assets.cmake)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)

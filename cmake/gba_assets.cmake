@@ -1,0 +1,47 @@
+# add_gba_assets(<target> SOURCE <file.png|file.wav> OUTPUT <name>
+#                [OPTIONS <gba-assetconv options>...] [DEPENDS <files>...])
+#
+# Converts one picture or sound with gba-assetconv into <binary dir>/assets/<name>.cpp and
+# <name>.h, adds both to <target> and puts <binary dir> on its include path, so that the code
+# writes #include "assets/<name>.h". The OPTIONS name the arrays and their format, e.g.
+#   OPTIONS --bitmap tumbler_splash_Bitmap --palette tumbler_splash_Palette
+# (tools/assetconv/README.md lists them). A relative SOURCE is taken from the current source
+# directory. The data is made again when the source file, a DEPENDS file (such as the picture
+# named by --palette-from) or the converter changes; bad input stops the build with the
+# converter's message.
+#
+# The converter is a host program: in the host build it is the gba-assetconv target; the cross
+# build takes its path from GBA_ASSETCONV, which the host build passes in.
+function(add_gba_assets target)
+  cmake_parse_arguments(ARG "" "SOURCE;OUTPUT" "OPTIONS;DEPENDS" ${ARGN})
+  if(NOT ARG_SOURCE OR NOT ARG_OUTPUT OR ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_gba_assets(${target}): usage: add_gba_assets(<target> SOURCE <file> "
+                        "OUTPUT <name> [OPTIONS <converter options>...] [DEPENDS <files>...])")
+  endif()
+  if(TARGET gba-assetconv)
+    set(converter $<TARGET_FILE:gba-assetconv>)
+    set(converter_dependency gba-assetconv)
+  elseif(NOT GBA_ASSETCONV)
+    message(FATAL_ERROR "add_gba_assets(${target}): the asset converter is unknown. The host build "
+                        "builds gba-assetconv and passes -DGBA_ASSETCONV=<its path> to the cross "
+                        "build: configure and build the top-level project (./tumbler build) rather "
+                        "than the cross build alone.")
+  elseif(NOT EXISTS ${GBA_ASSETCONV})
+    message(FATAL_ERROR "add_gba_assets(${target}): GBA_ASSETCONV is ${GBA_ASSETCONV}, which does "
+                        "not exist; build the gba-assetconv target of the host build first.")
+  else()
+    set(converter ${GBA_ASSETCONV})
+    set(converter_dependency ${GBA_ASSETCONV})
+  endif()
+  cmake_path(ABSOLUTE_PATH ARG_SOURCE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/assets/${ARG_OUTPUT})
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/assets)
+  add_custom_command(
+    OUTPUT ${base}.cpp ${base}.h
+    COMMAND ${converter} ${ARG_SOURCE} -o ${base} ${ARG_OPTIONS}
+    DEPENDS ${ARG_SOURCE} ${ARG_DEPENDS} ${converter_dependency}
+    COMMENT "Converting ${ARG_SOURCE} into assets/${ARG_OUTPUT}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${base}.cpp ${base}.h)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
