@@ -20,9 +20,6 @@ struct Entry {
 Entry entries[kMaxBenchmarks];
 int entry_count = 0;
 
-constexpr std::uint16_t TIMER_ENABLE = 0x0080;
-constexpr std::uint16_t TIMER_CASCADE = 0x0004;
-
 }  // namespace
 
 Registration::Registration(const char* name, std::uint32_t divisor, BenchFn fn) {
@@ -35,8 +32,8 @@ __attribute__((noinline)) void Stopwatch::start() {
   hw::TMCNT_H[2].write(0);
   hw::TMCNT_L[1].write(0);
   hw::TMCNT_L[2].write(0);
-  hw::TMCNT_H[2].write(TIMER_ENABLE | TIMER_CASCADE);
-  hw::TMCNT_H[1].write(TIMER_ENABLE);
+  hw::TMCNT_H[2].write(hw::tmcnt::ENABLE | hw::tmcnt::CASCADE);
+  hw::TMCNT_H[1].write(hw::tmcnt::ENABLE);
 }
 
 __attribute__((noinline)) void Stopwatch::stop() {

@@ -98,11 +98,6 @@ bench_window:
 
 namespace {
 
-constexpr std::uint16_t TIMER_ENABLE = 0x0080;
-constexpr std::uint16_t TIMER_IRQ = 0x0040;
-constexpr std::uint16_t VBLANK = 1u << 0;
-constexpr std::uint16_t TIMER1 = 1u << 4;
-
 const std::uintptr_t CLOCK_CONTROL = hw::TMCNT_H[1].address;
 const std::uintptr_t IME_ADDRESS = hw::IME.address_v;
 
@@ -119,7 +114,7 @@ void quiet() {
   hw::IME.write(0);
   for (unsigned t = 0; t < 4; ++t) hw::TMCNT_H[t].write(0);
   hw::IE.write(0);
-  hw::DISPSTAT.clear_bits(0x0038);
+  hw::DISPSTAT.clear_bits(hw::dispstat::IRQ_ENABLES);
   hw::IF.write(0xFFFF);
   vev_InitIntrTable();
 }
@@ -127,20 +122,20 @@ void quiet() {
 // The clock's reading from a store to the next store right after it.
 std::uint16_t store_to_store() {
   reset_clock();
-  bench_store_store(CLOCK_CONTROL, TIMER_ENABLE, CLOCK_CONTROL, 0);
+  bench_store_store(CLOCK_CONTROL, hw::tmcnt::ENABLE, CLOCK_CONTROL, 0);
   return clock();
 }
 
 // How far the clock has run when the measured handler stops it, from its first instruction.
 std::uint16_t handler_offset() {
   reset_clock();
-  bench_store_then_handler(CLOCK_CONTROL, TIMER_ENABLE);
+  bench_store_then_handler(CLOCK_CONTROL, hw::tmcnt::ENABLE);
   return static_cast<std::uint16_t>(clock() - store_to_store());
 }
 
 void wait_for_vertical_blank_request() {
-  hw::IF.write(VBLANK);
-  while ((hw::IF.read() & VBLANK) == 0) {
+  hw::IF.write(hw::irq::VBLANK);
+  while ((hw::IF.read() & hw::irq::VBLANK) == 0) {
   }
 }
 
@@ -152,10 +147,10 @@ std::uint32_t timer1_latency() {
   const std::uint16_t offset = handler_offset();
   vev_StartIntHandler(4, bench_stop_clock_handler);
   hw::TMCNT_L[1].write(0x10000 - 80);  // overflows within the single-cycle run below
-  hw::TMCNT_H[1].write(TIMER_ENABLE | TIMER_IRQ);
+  hw::TMCNT_H[1].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
   hw::TMCNT_L[1].write(0);  // after the overflow the clock counts from 0
   bench_store_then_run(IME_ADDRESS, 1);
-  while ((hw::TMCNT_H[1].read() & TIMER_ENABLE) != 0) {
+  while ((hw::TMCNT_H[1].read() & hw::tmcnt::ENABLE) != 0) {
   }
   const std::uint32_t latency = static_cast<std::uint16_t>(clock() - offset);
   quiet();
@@ -170,7 +165,7 @@ BENCHMARK(irq_latency_vblank, "irq latency vblank", 1) {
   hw::IME.write(0);
   wait_for_vertical_blank_request();
   reset_clock();
-  bench_store_store(CLOCK_CONTROL, TIMER_ENABLE, IME_ADDRESS, 1);
+  bench_store_store(CLOCK_CONTROL, hw::tmcnt::ENABLE, IME_ADDRESS, 1);
   const std::uint32_t latency = static_cast<std::uint16_t>(clock() - to_request - offset);
   quiet();
   report(sw, latency);
@@ -183,16 +178,16 @@ BENCHMARK(irq_latency_timer1, "irq latency timer1", 1) { report(sw, timer1_laten
 std::uint16_t entered_with(std::uint16_t pending) {
   quiet();
   for (auto& entry : IntrTable) entry = bench_stop_clock_handler;
-  if (pending == TIMER1) {
+  if (pending == hw::irq::TIMER1) {
     // Timer 1 overflows once with interrupts off: its request stays pending.
     hw::TMCNT_L[1].write(0xFFF0);
-    hw::TMCNT_H[1].write(TIMER_ENABLE | TIMER_IRQ);
-    while ((hw::IF.read() & TIMER1) == 0) {
+    hw::TMCNT_H[1].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
+    while ((hw::IF.read() & hw::irq::TIMER1) == 0) {
     }
-    hw::IE.write(TIMER1);
+    hw::IE.write(hw::irq::TIMER1);
   }
   reset_clock();
-  bench_store_then_interrupt_entry(CLOCK_CONTROL, TIMER_ENABLE, hw::BIOS_IRQ_ENTRY);
+  bench_store_then_interrupt_entry(CLOCK_CONTROL, hw::tmcnt::ENABLE, hw::BIOS_IRQ_ENTRY);
   const std::uint16_t reading = clock();
   quiet();
   return reading;
@@ -200,7 +195,7 @@ std::uint16_t entered_with(std::uint16_t pending) {
 
 BENCHMARK(irq_latency_source13, "irq latency source13", 1) {
   const std::uint32_t longer_way =
-      static_cast<std::uint16_t>(entered_with(0) - entered_with(TIMER1));
+      static_cast<std::uint16_t>(entered_with(0) - entered_with(hw::irq::TIMER1));
   report(sw, timer1_latency() + longer_way);
 }
 
@@ -212,14 +207,14 @@ BENCHMARK(irq_dispatch_total, "irq dispatch total", 1) {
   hw::IME.write(0);
   while (hw::VCOUNT.read() >= 150) {  // no vertical blank during the first run
   }
-  hw::IF.write(VBLANK);
+  hw::IF.write(hw::irq::VBLANK);
   reset_clock();
-  bench_window(CLOCK_CONTROL, TIMER_ENABLE, IME_ADDRESS, 1);
+  bench_window(CLOCK_CONTROL, hw::tmcnt::ENABLE, IME_ADDRESS, 1);
   const std::uint16_t alone = clock();
   hw::IME.write(0);
   wait_for_vertical_blank_request();
   reset_clock();
-  bench_window(CLOCK_CONTROL, TIMER_ENABLE, IME_ADDRESS, 1);
+  bench_window(CLOCK_CONTROL, hw::tmcnt::ENABLE, IME_ADDRESS, 1);
   const std::uint16_t interrupted = clock();
   quiet();
   report(sw, static_cast<std::uint16_t>(interrupted - alone));

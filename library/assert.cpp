@@ -27,7 +27,7 @@ void AssertImplementation(std::uint8_t condition, const char* message, const cha
                           const char* file, std::int32_t line) {
   if (condition != 0 || _zozedo_assert_to_dbgshow != 0) return;
 
-  hw::DISPCNT.write(0x0403);  // mode 3, background 2 on, everything else off
+  hw::DISPCNT.write(hw::dispcnt::MODE.bits(3) | hw::dispcnt::BG2);  // everything else off
   vev_RotBgEx(2, 0, 0, 0, 0, 0, 256, 256);
 
   vev::zero_vram(0, 19200);  // the 240×160 bitmap, black

@@ -2,43 +2,29 @@
 #include "bg.h"
 
 #include "assert.h"
-#include "memory.h"
 #include "hw/registers.h"
+#include "memory.h"
 
 namespace {
 
 constexpr unsigned LAYER_COUNT = 4;
 
-// BGnCNT fields, in the order vev_InitBg programs them. Bit 13 (wrap-around) is never written.
-struct Field {
-  std::uint16_t mask;
-  unsigned shift;
-};
-constexpr Field PRIORITY{0x0003, 0};
-constexpr Field CHAR_BASE{0x000C, 2};
-constexpr Field SCREEN_BASE{0x1F00, 8};
-constexpr Field COLOURS_256{0x0080, 7};
-constexpr Field SCREEN_SIZE{0xC000, 14};
-constexpr Field MOSAIC{0x0040, 6};
-constexpr Field CNT_FIELDS[] = {PRIORITY, CHAR_BASE, SCREEN_BASE, COLOURS_256, SCREEN_SIZE, MOSAIC};
+using namespace hw::bgcnt;
 
-constexpr std::uint16_t DISPCNT_MODE = 0x0007;
-constexpr std::uint16_t DISPCNT_BG2_ON = 1u << 10;
-
-constexpr std::uint16_t layer_bit(unsigned bgno) {
-  return static_cast<std::uint16_t>(1u << (8 + bgno));
-}
+// BGnCNT's fields in the order vev_InitBg programs them. The wrap-around bit is never written.
+constexpr hw::Field16 CNT_FIELDS[] = {PRIORITY,    CHAR_BASE,   SCREEN_BASE,
+                                      COLOURS_256, SCREEN_SIZE, MOSAIC};
 
 // One field of BGnCNT: cleared, then set to `value` (cut to the field's width); two separate
 // read-modify-writes, the other bits kept.
-void set_field(unsigned bgno, Field field, unsigned value) {
-  hw::BGCNT[bgno].clear_bits(field.mask);
-  hw::BGCNT[bgno].set_bits(static_cast<std::uint16_t>((value << field.shift) & field.mask));
+void set_field(unsigned bgno, hw::Field16 field, unsigned value) {
+  hw::BGCNT[bgno].clear_bits(field.mask());
+  hw::BGCNT[bgno].set_bits(field.bits(value));
 }
 
 void show_layer(unsigned bgno, bool on) {
-  hw::DISPCNT.clear_bits(layer_bit(bgno));
-  if (on) hw::DISPCNT.set_bits(layer_bit(bgno));
+  hw::DISPCNT.clear_bits(hw::dispcnt::bg(bgno));
+  if (on) hw::DISPCNT.set_bits(hw::dispcnt::bg(bgno));
 }
 
 }  // namespace
@@ -85,25 +71,25 @@ void vev_ResetBg() {
   vev_InitMemVram();
   for (BgLayer& layer : vev_bg) layer = BgLayer{};
   for (unsigned n = 0; n < LAYER_COUNT; ++n) {
-    for (const Field field : CNT_FIELDS) hw::BGCNT[n].clear_bits(field.mask);
-    hw::DISPCNT.clear_bits(layer_bit(n));
+    for (const hw::Field16 field : CNT_FIELDS) hw::BGCNT[n].clear_bits(field.mask());
+    hw::DISPCNT.clear_bits(hw::dispcnt::bg(n));
   }
   vev_bg[2].rot_x = 120;
   vev_bg[2].rot_y = 80;
 }
 
 std::uint8_t vev_GetBgType(std::uint8_t bgno) {
-  const unsigned mode = hw::DISPCNT.read() & DISPCNT_MODE;
+  const unsigned mode = hw::dispcnt::MODE.of(hw::DISPCNT.read());
   VEV_ASSERT_AS(mode < 3, "vev_GetBgRotType: you can only run this in BGMode 0-2",
                 "F_DISCNT_BGMODE_GET<3", 143);
   return vev::bg::layer_type(mode, bgno);
 }
 
 void vev_SetBgMode(std::uint8_t mode) {
-  const std::uint16_t m = mode & DISPCNT_MODE;
-  hw::DISPCNT.clear_bits(DISPCNT_MODE);
+  const std::uint16_t m = hw::dispcnt::MODE.bits(mode);
+  hw::DISPCNT.clear_bits(hw::dispcnt::MODE.mask());
   hw::DISPCNT.set_bits(m);
-  if (m > 2) hw::DISPCNT.set_bits(DISPCNT_BG2_ON);
+  if (hw::dispcnt::MODE.of(m) > 2) hw::DISPCNT.set_bits(hw::dispcnt::BG2);
 }
 
 void vev_SetBgVisible(std::uint16_t bgno, std::uint16_t visible) {

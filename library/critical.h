@@ -20,12 +20,12 @@ namespace vev {
 // section) cannot lose the outer section's state, as one shared byte would.
 class InterruptsOff {
  public:
-  InterruptsOff() : was_on_(static_cast<std::uint8_t>(hw::IME.read() & 1u)) {
+  InterruptsOff() : was_on_(static_cast<std::uint8_t>(hw::IME.read() & hw::ime::ENABLE)) {
     _zozedo_intset = was_on_;
     if (was_on_ != 0) hw::IME.write(0);
   }
   ~InterruptsOff() {
-    if (was_on_ != 0) hw::IME.set_bits(1);
+    if (was_on_ != 0) hw::IME.set_bits(hw::ime::ENABLE);
   }
   InterruptsOff(const InterruptsOff&) = delete;
   InterruptsOff& operator=(const InterruptsOff&) = delete;

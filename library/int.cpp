@@ -21,17 +21,17 @@ void vev_StartIntHandler(std::uint8_t intno, IntFn handler) {
   {
     vev::InterruptsOff section;
     IntrTable[intno] = handler;
-    hw::IE.set_bits(static_cast<std::uint16_t>(1u << intno));
+    hw::IE.set_bits(hw::irq::bit(intno));
     if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0)
       hw::DISPSTAT.set_bits(bit);
   }
-  hw::IME.set_bits(1);
+  hw::IME.set_bits(hw::ime::ENABLE);
 }
 
 void vev_StopIntHandler(std::uint8_t intno) {
   if (intno >= INT_COUNT) return;
   vev::InterruptsOff section;
-  hw::IE.clear_bits(static_cast<std::uint16_t>(1u << intno));
+  hw::IE.clear_bits(hw::irq::bit(intno));
   if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0)
     hw::DISPSTAT.clear_bits(bit);
   IntrTable[intno] = vev_EmptyInt;

@@ -50,7 +50,7 @@ namespace vev {
 // The enable bit of interrupt `intno` in DISPSTAT: 3, 4, 5 for the display sources 0, 1, 2; none
 // (0) for the others.
 constexpr std::uint16_t dispstat_enable_bit(unsigned intno) {
-  return intno < 3 ? static_cast<std::uint16_t>(0x0008u << intno) : std::uint16_t{0};
+  return intno < 3 ? hw::dispstat::irq_enable(intno) : std::uint16_t{0};
 }
 
 }  // namespace vev

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "hw/memories.h"
 #include "start/fast_call.h"
 #include "tile.h"
 
@@ -103,8 +104,9 @@ constexpr std::uint16_t replace_byte(std::uint16_t unit, unsigned index, std::ui
 // Text entry of vev_SetMapTileEx: tile number, flip flags and palette bank, each in its own field.
 constexpr std::uint16_t text_value(std::uint16_t tileno, std::uint8_t hflip, std::uint8_t vflip,
                                    std::uint8_t pal_no) {
-  return static_cast<std::uint16_t>((tileno & 0x3FFu) | (hflip != 0 ? 1u << 10 : 0u) |
-                                    (vflip != 0 ? 1u << 11 : 0u) | ((pal_no & 0xFu) << 12));
+  using namespace hw::screen_entry;
+  return static_cast<std::uint16_t>(TILE.bits(tileno) | (hflip != 0 ? HFLIP : 0u) |
+                                    (vflip != 0 ? VFLIP : 0u) | PALETTE.bits(pal_no));
 }
 
 // Where a fragment starts in its source map, and the bytes skipped between its rows.

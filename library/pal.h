@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "hw/memories.h"
 #include "start/fast_call.h"
 
 void vev_SetBgPalCol(std::uint8_t index, std::uint16_t colour);
@@ -37,7 +38,8 @@ std::uint8_t vev_FadePalCol(std::uint16_t index, std::int8_t step);
 namespace vev::pal {
 
 constexpr std::uint16_t rgb(unsigned red, unsigned green, unsigned blue) {
-  return static_cast<std::uint16_t>((red & 31u) | (green & 31u) << 5 | (blue & 31u) << 10);
+  return static_cast<std::uint16_t>(hw::colour::RED.bits(red) | hw::colour::GREEN.bits(green) |
+                                    hw::colour::BLUE.bits(blue));
 }
 
 constexpr std::uint16_t rgb_from_8bit(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -48,23 +50,28 @@ constexpr std::uint16_t rgb_from_8bit(std::uint8_t red, std::uint8_t green, std:
 constexpr unsigned fade_component(unsigned v, int step) {
   if (static_cast<int>(v) <= step) return v;
   const int faded = static_cast<int>(v) - step;
-  return faded > 31 ? 31u : static_cast<unsigned>(faded);
+  return faded > static_cast<int>(hw::colour::COMPONENT_MAX) ? hw::colour::COMPONENT_MAX
+                                                             : static_cast<unsigned>(faded);
 }
 
 constexpr std::uint16_t fade_colour(std::uint16_t colour, int step) {
-  return rgb(fade_component(colour & 31u, step), fade_component((colour >> 5) & 31u, step),
-             fade_component((colour >> 10) & 31u, step));
+  return rgb(fade_component(hw::colour::RED.of(colour), step),
+             fade_component(hw::colour::GREEN.of(colour), step),
+             fade_component(hw::colour::BLUE.of(colour), step));
 }
 
 // One component of vev_FadePalCol: v + step, held within 0 … 31.
 constexpr unsigned shift_component(unsigned v, int step) {
   const int shifted = static_cast<int>(v) + step;
-  return shifted < 0 ? 0u : shifted > 31 ? 31u : static_cast<unsigned>(shifted);
+  return shifted < 0                                             ? 0u
+         : shifted > static_cast<int>(hw::colour::COMPONENT_MAX) ? hw::colour::COMPONENT_MAX
+                                                                 : static_cast<unsigned>(shifted);
 }
 
 constexpr std::uint16_t shift_colour(std::uint16_t colour, int step) {
-  return rgb(shift_component(colour & 31u, step), shift_component((colour >> 5) & 31u, step),
-             shift_component((colour >> 10) & 31u, step));
+  return rgb(shift_component(hw::colour::RED.of(colour), step),
+             shift_component(hw::colour::GREEN.of(colour), step),
+             shift_component(hw::colour::BLUE.of(colour), step));
 }
 
 // Fades the 256 colours at `colours` by `step` (vev_FadePal's loop), from fast internal RAM.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "hw/registers.h"
+
 extern "C" {
 
 // 1 once vev_Init has begun; vev_ResetAll does nothing before. Never cleared.
@@ -34,16 +36,14 @@ inline constexpr std::uint32_t VERSION = 0x00020008;
 // one by one. Bits 3 to 6 and 12 to 15 keep their values.
 template <typename Register>
 void reset_display_control(const Register& dispcnt) {
-  constexpr std::uint16_t FORCED_BLANK = 1u << 7;
-  constexpr std::uint16_t MODE = 0x0007;
-  dispcnt.set_bits(FORCED_BLANK);
-  dispcnt.set_bits(1u << 10);
-  dispcnt.clear_bits(MODE);
-  dispcnt.set_bits(1);
-  dispcnt.clear_bits(FORCED_BLANK);
-  dispcnt.clear_bits(FORCED_BLANK);
-  for (unsigned bg = 0; bg < 4; ++bg)
-    dispcnt.clear_bits(static_cast<std::uint16_t>(1u << (8 + bg)));
+  namespace bits = hw::dispcnt;
+  dispcnt.set_bits(bits::FORCED_BLANK);
+  dispcnt.set_bits(bits::BG2);
+  dispcnt.clear_bits(bits::MODE.mask());
+  dispcnt.set_bits(bits::MODE.bits(1));
+  dispcnt.clear_bits(bits::FORCED_BLANK);
+  dispcnt.clear_bits(bits::FORCED_BLANK);
+  for (unsigned layer = 0; layer < 4; ++layer) dispcnt.clear_bits(bits::bg(layer));
 }
 
 }  // namespace vev

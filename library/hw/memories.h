@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "register.h"
+
 namespace hw {
 
 template <std::uintptr_t Base, std::size_t Bytes>
@@ -40,6 +42,13 @@ struct Memory16 {
 // Background and object palettes: 256 colours of 16 bits each.
 inline constexpr Memory16<0x05000000, 0x200> BG_PALETTE;
 inline constexpr Memory16<0x05000200, 0x200> OBJ_PALETTE;
+// A colour: three 5-bit components, bit 15 unused.
+namespace colour {
+inline constexpr Field16 RED{0, 5};
+inline constexpr Field16 GREEN{5, 5};
+inline constexpr Field16 BLUE{10, 5};
+inline constexpr unsigned COMPONENT_MAX = 31;
+}  // namespace colour
 
 // Video RAM: background tiles and maps (32 screen base blocks of 2 KiB, 4 character base
 // blocks of 16 KiB), then object tiles. Bitmap pages start at 0x06000000 and 0x0600A000.
@@ -50,6 +59,13 @@ inline constexpr Memory16<0x06000000, 0xA000> BITMAP_PAGE0;
 inline constexpr Memory16<0x0600A000, 0xA000> BITMAP_PAGE1;
 inline constexpr std::size_t SCREEN_WIDTH = 240;
 inline constexpr std::size_t SCREEN_HEIGHT = 160;
+// An entry of a text layer's map (a rotation layer's map holds tile numbers of 8 bits).
+namespace screen_entry {
+inline constexpr Field16 TILE{0, 10};
+inline constexpr std::uint16_t HFLIP = 1u << 10;
+inline constexpr std::uint16_t VFLIP = 1u << 11;
+inline constexpr Field16 PALETTE{12, 4};  // 16-colour bank
+}  // namespace screen_entry
 
 // Object attribute memory: 128 entries of 8 bytes.
 inline constexpr Memory16<0x07000000, 0x400> OAM;

@@ -12,6 +12,23 @@ namespace hw {
 
 enum class Access { ReadOnly, WriteOnly, ReadWrite };
 
+// A field of a register of type T: `width` bits from bit `shift`. Single bits that are set and
+// cleared whole are plain masks of type T beside their register; a Field is for what is written
+// as a number (a mode, a base block, a priority), or a bit programmed like one.
+template <std::unsigned_integral T>
+struct Field {
+  unsigned shift;
+  unsigned width;
+
+  // The field's bits.
+  constexpr T mask() const { return static_cast<T>(((std::uintmax_t{1} << width) - 1) << shift); }
+  // `value` in the field's place, cut to the field's width.
+  constexpr T bits(unsigned value) const { return static_cast<T>((value << shift) & mask()); }
+  // The field's value within a register value.
+  constexpr unsigned of(T value) const { return static_cast<unsigned>((value & mask()) >> shift); }
+};
+using Field16 = Field<std::uint16_t>;
+
 template <std::unsigned_integral T, Access A>
 struct RegisterAt {
   std::uintptr_t address;

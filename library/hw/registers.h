@@ -1,20 +1,70 @@
 // Every hardware register the system touches, under the platform's names, bound to its address
-// with its width and access. 16 bits unless declared otherwise.
+// with its width and access, and the register's fields and bits beside it, in a namespace named
+// after the register (hw::dispcnt::MODE). 16 bits unless declared otherwise.
 #pragma once
 
 #include "register.h"
 
 namespace hw {
 
-// Display
+// Display control: video mode, frame, object mapping, forced blank, layer and window enables.
 inline constexpr RW16<0x04000000> DISPCNT;
+namespace dispcnt {
+inline constexpr Field16 MODE{0, 3};  // 0 … 2 tiled, 3 … 5 bitmap
+inline constexpr std::uint16_t FRAME_SELECT = 1u << 4;
+inline constexpr std::uint16_t HBLANK_OAM_ACCESS = 1u << 5;
+inline constexpr std::uint16_t OBJ_MAPPING_1D = 1u << 6;
+inline constexpr std::uint16_t FORCED_BLANK = 1u << 7;
+inline constexpr std::uint16_t BG0 = 1u << 8;
+inline constexpr std::uint16_t BG1 = 1u << 9;
+inline constexpr std::uint16_t BG2 = 1u << 10;
+inline constexpr std::uint16_t BG3 = 1u << 11;
+inline constexpr std::uint16_t OBJ = 1u << 12;
+inline constexpr std::uint16_t WIN0 = 1u << 13;
+inline constexpr std::uint16_t WIN1 = 1u << 14;
+inline constexpr std::uint16_t OBJ_WIN = 1u << 15;
+inline constexpr std::uint16_t ALL_BGS = BG0 | BG1 | BG2 | BG3;
+// The enable bit of background layer `layer` (0 … 3).
+constexpr std::uint16_t bg(unsigned layer) { return static_cast<std::uint16_t>(BG0 << layer); }
+}  // namespace dispcnt
+
+// Display status: blanking and counter-match flags (read-only), their interrupt enables, and the
+// line the counter match is for.
 inline constexpr RW16<0x04000004> DISPSTAT;
+namespace dispstat {
+inline constexpr std::uint16_t IN_VBLANK = 1u << 0;
+inline constexpr std::uint16_t IN_HBLANK = 1u << 1;
+inline constexpr std::uint16_t VCOUNT_MATCH = 1u << 2;
+inline constexpr std::uint16_t FLAGS = IN_VBLANK | IN_HBLANK | VCOUNT_MATCH;
+inline constexpr std::uint16_t VBLANK_IRQ = 1u << 3;
+inline constexpr std::uint16_t HBLANK_IRQ = 1u << 4;
+inline constexpr std::uint16_t VCOUNT_IRQ = 1u << 5;
+inline constexpr std::uint16_t IRQ_ENABLES = VBLANK_IRQ | HBLANK_IRQ | VCOUNT_IRQ;
+// The interrupt enable of display source `intno` (0 vertical blank, 1 horizontal blank, 2 match).
+constexpr std::uint16_t irq_enable(unsigned intno) {
+  return static_cast<std::uint16_t>(VBLANK_IRQ << intno);
+}
+inline constexpr Field16 VCOUNT_SETTING{8, 8};
+}  // namespace dispstat
+
 inline constexpr RO16<0x04000006> VCOUNT;
 
-// Backgrounds: control, scroll, and the affine parameters of layers 2 and 3
+// Background control, one register a layer.
 inline constexpr RegisterArray<std::uint16_t, 0x04000008, 4, 2> BGCNT;
+namespace bgcnt {
+inline constexpr Field16 PRIORITY{0, 2};   // 0 in front
+inline constexpr Field16 CHAR_BASE{2, 2};  // 16 KiB character base block
+inline constexpr Field16 MOSAIC{6, 1};
+inline constexpr Field16 COLOURS_256{7, 1};  // 0: 16 colours, 1: 256 colours
+inline constexpr Field16 SCREEN_BASE{8, 5};  // 2 KiB screen base block
+inline constexpr Field16 WRAP{13, 1};        // rotation layers only
+inline constexpr Field16 SCREEN_SIZE{14, 2};
+}  // namespace bgcnt
+
+// Background scroll offsets, text layers.
 inline constexpr RegisterArray<std::uint16_t, 0x04000010, 4, 4, Access::WriteOnly> BGHOFS;
 inline constexpr RegisterArray<std::uint16_t, 0x04000012, 4, 4, Access::WriteOnly> BGVOFS;
+inline constexpr std::uint16_t BG_OFFSET_MASK = 0x01FF;  // the 9 bits the display uses
 
 // The affine block of a rotation layer: PA, PB, PC, PD (8.8 fixed point) and the reference
 // point X, Y (32-bit, 8 fraction bits). Only layers 2 and 3 have one.
@@ -26,18 +76,6 @@ constexpr BgAffineRegisters bg_affine(unsigned layer) {
   const std::uintptr_t base = 0x04000000 + 16 * layer;
   return {{base + 0}, {base + 2}, {base + 4}, {base + 6}, {base + 8}, {base + 12}};
 }
-inline constexpr WO16<0x04000020> BG2PA;
-inline constexpr WO16<0x04000022> BG2PB;
-inline constexpr WO16<0x04000024> BG2PC;
-inline constexpr WO16<0x04000026> BG2PD;
-inline constexpr WO32<0x04000028> BG2X;
-inline constexpr WO32<0x0400002C> BG2Y;
-inline constexpr WO16<0x04000030> BG3PA;
-inline constexpr WO16<0x04000032> BG3PB;
-inline constexpr WO16<0x04000034> BG3PC;
-inline constexpr WO16<0x04000036> BG3PD;
-inline constexpr WO32<0x04000038> BG3X;
-inline constexpr WO32<0x0400003C> BG3Y;
 
 // Windows, mosaic and blending
 inline constexpr WO16<0x04000040> WIN0H;
@@ -69,34 +107,86 @@ constexpr DmaRegisters dma(unsigned channel) {
   const std::uintptr_t base = 0x040000B0 + 12 * channel;
   return {{base + 0}, {base + 4}, {base + 8}, {base + 10}, {base + 8}};
 }
-inline constexpr DmaRegisters DMA0 = dma(0);
-inline constexpr DmaRegisters DMA1 = dma(1);
-inline constexpr DmaRegisters DMA2 = dma(2);
 inline constexpr DmaRegisters DMA3 = dma(3);
+// The source and destination registers hold 28 address bits.
+inline constexpr std::uint32_t DMA_ADDRESS_MASK = 0x0FFFFFFF;
+namespace dmacnt {  // CNT_H
+inline constexpr Field16 DEST_CONTROL{5, 2};
+inline constexpr Field16 SOURCE_CONTROL{7, 2};
+// Address steps of DEST_CONTROL and SOURCE_CONTROL (reload: the destination only).
+inline constexpr unsigned INCREMENT = 0;
+inline constexpr unsigned DECREMENT = 1;
+inline constexpr unsigned FIXED = 2;
+inline constexpr unsigned INCREMENT_RELOAD = 3;
+inline constexpr std::uint16_t REPEAT = 1u << 9;
+inline constexpr std::uint16_t UNIT_32 = 1u << 10;  // 32-bit units; clear: 16-bit
+inline constexpr std::uint16_t GAMEPAK_DRQ = 1u << 11;
+inline constexpr Field16 START_TIMING{12, 2};   // 0: at once
+inline constexpr std::uint16_t IRQ = 1u << 14;  // interrupt request at the end
+inline constexpr std::uint16_t ENABLE = 1u << 15;
+}  // namespace dmacnt
 
-// Timers 0 to 3: CNT_L reads the counter and writes the reload value
+// Timers 0 to 3: CNT_L reads the counter and writes the reload value; CNT_H is the control.
 inline constexpr RegisterArray<std::uint16_t, 0x04000100, 4, 4> TMCNT_L;
 inline constexpr RegisterArray<std::uint16_t, 0x04000102, 4, 4> TMCNT_H;
-inline constexpr RW16<0x04000100> TM0CNT_L;
-inline constexpr RW16<0x04000102> TM0CNT_H;
-inline constexpr RW16<0x0400010C> TM3CNT_L;
-inline constexpr RW16<0x0400010E> TM3CNT_H;
+namespace tmcnt {  // CNT_H
+inline constexpr Field16 PRESCALE{0, 2};
+inline constexpr std::uint16_t PRESCALE_1 = 0;  // a count every cycle
+inline constexpr std::uint16_t PRESCALE_64 = PRESCALE.bits(1);
+inline constexpr std::uint16_t PRESCALE_256 = PRESCALE.bits(2);
+inline constexpr std::uint16_t PRESCALE_1024 = PRESCALE.bits(3);
+inline constexpr std::uint16_t CASCADE = 1u << 2;  // counts the previous timer's overflows
+inline constexpr std::uint16_t IRQ = 1u << 6;      // interrupt request on overflow
+inline constexpr std::uint16_t ENABLE = 1u << 7;
+}  // namespace tmcnt
 
 // Serial link and keys
 inline constexpr RW32<0x04000120> SIODATA32;
 inline constexpr RW16<0x04000128> SIOCNT;
+namespace siocnt {  // normal mode
+inline constexpr std::uint16_t INTERNAL_CLOCK = 1u << 0;
+inline constexpr std::uint16_t START = 1u << 7;
+inline constexpr std::uint16_t IRQ = 1u << 14;  // interrupt request at the end of a transfer
+}  // namespace siocnt
 inline constexpr RW16<0x0400012A> SIODATA8;
 inline constexpr RO16<0x04000130> KEYINPUT;
 inline constexpr RW16<0x04000132> KEYCNT;
+namespace keycnt {  // the key bits as KEYINPUT's, and:
+inline constexpr std::uint16_t IRQ = 1u << 14;
+inline constexpr std::uint16_t ALL_HELD = 1u << 15;  // request when all selected keys are held
+}  // namespace keycnt
 inline constexpr RW16<0x04000134> RCNT;
 
-// Interrupts and wait states
+// Interrupts: enables, requests (write 1 to acknowledge), master enable; and wait states.
 inline constexpr RW16<0x04000200> IE;
 inline constexpr RW16<0x04000202> IF;
 inline constexpr RW16<0x04000204> WAITCNT;
 // WAITCNT bits 0–1: save-memory wait states; 3 = 8 cycles an access.
 inline constexpr std::uint16_t WAITCNT_SRAM_8_CYCLES = 0x0003;
 inline constexpr RW16<0x04000208> IME;
+// IE and IF bits: one a source, its interrupt number the bit number.
+namespace irq {
+inline constexpr std::uint16_t VBLANK = 1u << 0;
+inline constexpr std::uint16_t HBLANK = 1u << 1;
+inline constexpr std::uint16_t VCOUNT = 1u << 2;
+inline constexpr std::uint16_t TIMER0 = 1u << 3;
+inline constexpr std::uint16_t TIMER1 = 1u << 4;
+inline constexpr std::uint16_t TIMER2 = 1u << 5;
+inline constexpr std::uint16_t TIMER3 = 1u << 6;
+inline constexpr std::uint16_t SERIAL = 1u << 7;
+inline constexpr std::uint16_t DMA0 = 1u << 8;
+inline constexpr std::uint16_t DMA1 = 1u << 9;
+inline constexpr std::uint16_t DMA2 = 1u << 10;
+inline constexpr std::uint16_t DMA3 = 1u << 11;
+inline constexpr std::uint16_t KEYPAD = 1u << 12;
+inline constexpr std::uint16_t GAMEPAK = 1u << 13;
+inline constexpr std::uint16_t ALL = 0x3FFF;
+// The bit of interrupt number `n` (0 … 13).
+constexpr std::uint16_t bit(unsigned n) { return static_cast<std::uint16_t>(1u << n); }
+}  // namespace irq
+namespace ime {
+inline constexpr std::uint16_t ENABLE = 1u << 0;
+}  // namespace ime
 
 // KEYINPUT bits, 0 while the key is held
 enum Key : std::uint16_t {

@@ -1,10 +1,10 @@
 // Background layers on the console: control registers, display control, scrolling, rotation,
 // reset and release, and the reports.
 #include "library/bg.h"
-#include "library/memory.h"
 #include "assert_screen.h"
 #include "framework/test.h"
 #include "library/hw/hw.h"
+#include "library/memory.h"
 
 namespace {
 
@@ -14,6 +14,19 @@ std::uint16_t peek(std::uintptr_t address) { return target_test::peek_io(address
 std::int32_t peek32(std::uintptr_t address) {
   return static_cast<std::int32_t>(std::uint32_t{peek(address)} | std::uint32_t{peek(address + 2)}
                                                                       << 16);
+}
+
+// The affine registers of rotation layer `Layer` as the hardware holds them.
+struct Affine {
+  std::int16_t pa, pb, pc, pd;
+  std::int32_t x, y;
+};
+template <unsigned Layer>
+Affine affine() {
+  const hw::BgAffineRegisters r = hw::bg_affine(Layer);
+  auto peek16 = [](std::uintptr_t address) { return static_cast<std::int16_t>(peek(address)); };
+  return {peek16(r.pa.address), peek16(r.pb.address), peek16(r.pc.address),
+          peek16(r.pd.address), peek32(r.x.address),  peek32(r.y.address)};
 }
 
 // The application's layer 1: a 256-colour set at block 0 and a 64 × 64 text map at block 12.
@@ -107,7 +120,7 @@ TEST_CASE(rotation_map_with_16_colour_tiles_reports_then_programs) {
       "vev_InitBg: You cannot set a rotation map and 16 color tile sets in the GBA! use 256col.",
       "!(vev_bg[bgno].mi->map_rot==1 && vev_bg[bgno].ti->col_mode==0)", BG_FILE, 61));
   CHECK_EQ(0x0100, hw::BGCNT[2].read());  // screen base 1, 16 colours, size 0
-  CHECK(hw::DISPCNT.read() & 0x0400);
+  CHECK(hw::DISPCNT.read() & hw::dispcnt::BG2);
   assert_screen::disarm();
 }
 
@@ -153,32 +166,37 @@ TEST_CASE(scrolling_writes_the_layers_offsets_only) {
   vev_SetBgXY(1, 0, 160);
   vev_SetBgXY(0, -3, 160);
   vev_SetBgXY(4, 99, 99);
-  const std::uint16_t want[8] = {0x1FD, 160, 0, 160, 2, 7, 3, 7};  // offsets keep 9 bits
-  for (unsigned i = 0; i < 8; ++i) CHECK_EQ(want[i], peek(0x04000010 + 2 * i) & 0x1FF);
+  const std::uint16_t want[4][2] = {{0x1FD, 160}, {0, 160}, {2, 7}, {3, 7}};
+  for (unsigned n = 0; n < 4; ++n) {
+    CHECK_EQ(want[n][0], peek(hw::BGHOFS[n].address) & hw::BG_OFFSET_MASK);
+    CHECK_EQ(want[n][1], peek(hw::BGVOFS[n].address) & hw::BG_OFFSET_MASK);
+  }
 }
 
 TEST_CASE(rotation_about_the_layers_rotation_point) {
   vev_ResetBg();
   vev_RotBg(2, 0, 120, 80, 256);
-  CHECK_EQ(256, static_cast<std::int16_t>(peek(0x04000020)));
-  CHECK_EQ(0, static_cast<std::int16_t>(peek(0x04000022)));
-  CHECK_EQ(0, static_cast<std::int16_t>(peek(0x04000024)));
-  CHECK_EQ(256, static_cast<std::int16_t>(peek(0x04000026)));
-  CHECK_EQ(0, peek32(0x04000028));
-  CHECK_EQ(0, peek32(0x0400002C));
+  Affine a = affine<2>();
+  CHECK_EQ(256, a.pa);
+  CHECK_EQ(0, a.pb);
+  CHECK_EQ(0, a.pc);
+  CHECK_EQ(256, a.pd);
+  CHECK_EQ(0, a.x);
+  CHECK_EQ(0, a.y);
 
   vev_RotBg(2, 90, 0, 0, 256);
-  CHECK_EQ(0, static_cast<std::int16_t>(peek(0x04000020)));
-  CHECK_EQ(255, static_cast<std::int16_t>(peek(0x04000022)));
-  CHECK_EQ(-255, static_cast<std::int16_t>(peek(0x04000024)));
-  CHECK_EQ(0, static_cast<std::int16_t>(peek(0x04000026)));
-  CHECK_EQ(30720, peek32(0x04000028));
-  CHECK_EQ(20480, peek32(0x0400002C));
+  a = affine<2>();
+  CHECK_EQ(0, a.pa);
+  CHECK_EQ(255, a.pb);
+  CHECK_EQ(-255, a.pc);
+  CHECK_EQ(0, a.pd);
+  CHECK_EQ(30720, a.x);
+  CHECK_EQ(20480, a.y);
 
   vev_bg[3].rot_x = 64;
   vev_RotBg(3, 450, 0, 0, 512);  // 90 degrees, half size
-  CHECK_EQ(510, static_cast<std::int16_t>(peek(0x04000032)));
-  CHECK_EQ(64 * 256, peek32(0x04000038));
+  CHECK_EQ(510, affine<3>().pb);
+  CHECK_EQ(64 * 256, affine<3>().x);
 
   // Layers 0 and 1 have no affine registers: nothing is written anywhere.
   hw::BGCNT[0].write(0x1111);
@@ -187,7 +205,7 @@ TEST_CASE(rotation_about_the_layers_rotation_point) {
   vev_RotBg(1, 45, 1, 2, 300);
   CHECK_EQ(0x1111, hw::BGCNT[0].read());
   CHECK_EQ(0x0222, hw::BGCNT[1].read());
-  CHECK_EQ(510, static_cast<std::int16_t>(peek(0x04000032)));
+  CHECK_EQ(510, affine<3>().pb);
 }
 
 TEST_CASE(deinit_releases_both_records_and_hides_the_layer) {
@@ -199,7 +217,7 @@ TEST_CASE(deinit_releases_both_records_and_hides_the_layer) {
   for (std::uint8_t e : vev_memvram_alloctable) CHECK_EQ(0, e);
   CHECK(vev_bg[1].mi == nullptr && vev_bg[1].ti == nullptr);
   CHECK_EQ(0, vev_bg[1].visible);
-  CHECK_EQ(0, hw::DISPCNT.read() & 0x0200);
+  CHECK_EQ(0, hw::DISPCNT.read() & hw::dispcnt::BG1);
   CHECK_EQ(cnt, hw::BGCNT[1].read());
 
   // Only a map, or nothing at all: what is there is released.

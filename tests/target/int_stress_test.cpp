@@ -19,9 +19,6 @@ constexpr std::uint32_t FRAMES = 3000;
 constexpr std::uint32_t CYCLES_PER_FRAME = 280896;
 constexpr std::uint16_t TICK_PERIOD = 3000;  // cycles: about 94 ticks per frame
 constexpr std::uint32_t PAINT = 0x5AFEC0DE;
-constexpr std::uint16_t TIMER_ENABLE = 0x0080;
-constexpr std::uint16_t TIMER_IRQ = 0x0040;
-constexpr std::uint16_t TIMER_CASCADE = 0x0004;
 
 volatile std::uint32_t ticks;
 volatile std::uint32_t frames;
@@ -107,12 +104,12 @@ TEST_CASE(timer_and_vertical_blank_nest_for_thousands_of_frames_while_the_heap_c
   hw::TMCNT_L[0].write(static_cast<std::uint16_t>(0x10000 - TICK_PERIOD));
   hw::TMCNT_L[1].write(0);
   hw::TMCNT_L[2].write(0);
-  hw::TMCNT_H[2].write(TIMER_ENABLE | TIMER_CASCADE);
-  hw::TMCNT_H[1].write(TIMER_ENABLE | TIMER_CASCADE);
+  hw::TMCNT_H[2].write(hw::tmcnt::ENABLE | hw::tmcnt::CASCADE);
+  hw::TMCNT_H[1].write(hw::tmcnt::ENABLE | hw::tmcnt::CASCADE);
   vev_StartIntHandler(3, tick);
   vev_StartIntHandler(0, frame);
   const std::uint32_t start = target_test::emulated_cycles();
-  hw::TMCNT_H[0].write(TIMER_ENABLE | TIMER_IRQ);
+  hw::TMCNT_H[0].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
 
   Block blocks[24] = {};
   std::uint32_t serial = 0;
@@ -141,7 +138,7 @@ TEST_CASE(timer_and_vertical_blank_nest_for_thousands_of_frames_while_the_heap_c
   hw::TMCNT_H[1].write(0);
   hw::TMCNT_H[2].write(0);
   // The last request may still be pending.
-  const std::uint32_t pending = (hw::IF.read() >> 3) & 1;
+  const std::uint32_t pending = (hw::IF.read() & hw::irq::TIMER0) != 0 ? 1 : 0;
   vev_InitIntrTable();
   hw::IE.write(0);
   for (auto& b : blocks)

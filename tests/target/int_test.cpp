@@ -57,14 +57,6 @@ probe_arm:
 
 namespace {
 
-constexpr std::uint16_t TIMER_ENABLE = 0x0080;
-constexpr std::uint16_t TIMER_IRQ = 0x0040;
-constexpr std::uint16_t TIMER_PRESCALE_1024 = 0x0003;
-constexpr std::uint16_t DMA_ENABLE_IRQ_NOW = 0xC000;  // enable, interrupt at the end, start at once
-constexpr std::uint16_t KEYCNT_IRQ = 0x4000;
-constexpr std::uint16_t DISPSTAT_ENABLES = 0x0038;
-constexpr std::uint16_t DISPSTAT_FLAGS = 0x0007;  // blanking and match flags, read-only
-
 volatile std::uint32_t calls[INT_COUNT];
 volatile std::uint8_t order[8];
 volatile unsigned order_length;
@@ -93,7 +85,7 @@ void quiet() {
   stop_timers();
   hw::KEYCNT.write(0);
   hw::IE.write(0);
-  hw::DISPSTAT.clear_bits(DISPSTAT_ENABLES);
+  hw::DISPSTAT.clear_bits(hw::dispstat::IRQ_ENABLES);
   hw::IF.write(0xFFFF);
   vev_InitIntrTable();
   for (auto& c : calls) c = 0;
@@ -118,7 +110,7 @@ void wait_pending(std::uint16_t if_bits) {
 void timer_once(unsigned t) {
   hw::TMCNT_H[t].write(0);
   hw::TMCNT_L[t].write(0xFFFF);
-  hw::TMCNT_H[t].write(TIMER_ENABLE | TIMER_IRQ | TIMER_PRESCALE_1024);
+  hw::TMCNT_H[t].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ | hw::tmcnt::PRESCALE_1024);
   hw::TMCNT_L[t].write(0);  // the reload of any later overflow, 2^26 cycles away
   while (hw::TMCNT_L[t].read() == 0xFFFF) {
   }
@@ -131,14 +123,16 @@ volatile std::uint32_t dma_word;
 void request(unsigned n) {
   if (n <= 2) {
     if (n == 2)
-      hw::DISPSTAT.write(static_cast<std::uint16_t>((hw::DISPSTAT.read() & 0x00FF) | (100u << 8)));
+      hw::DISPSTAT.write(
+          static_cast<std::uint16_t>((hw::DISPSTAT.read() & ~hw::dispstat::VCOUNT_SETTING.mask()) |
+                                     hw::dispstat::VCOUNT_SETTING.bits(100)));
     return;  // vertical blank, horizontal blank and the counter match come by themselves
   }
   if (n <= 6) return timer_once(n - 3);
   if (n == 7) {
     hw::RCNT.write(0);
-    hw::SIOCNT.write(0x4001);  // normal mode, internal clock, interrupt at the end
-    hw::SIOCNT.write(0x4081);  // start
+    hw::SIOCNT.write(hw::siocnt::IRQ | hw::siocnt::INTERNAL_CLOCK);  // normal mode
+    hw::SIOCNT.write(hw::siocnt::IRQ | hw::siocnt::INTERNAL_CLOCK | hw::siocnt::START);
     return;
   }
   if (n <= 11) {
@@ -146,11 +140,11 @@ void request(unsigned n) {
     dma.sad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&dma_word)));
     dma.dad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&dma_word)));
     dma.cnt_l.write(1);
-    dma.cnt_h.write(DMA_ENABLE_IRQ_NOW);
+    dma.cnt_h.write(hw::dmacnt::ENABLE | hw::dmacnt::IRQ);  // started at once
     return;
   }
   target_test::hold_keys(hw::KEY_A);  // 12: the keypad, A held
-  hw::KEYCNT.write(KEYCNT_IRQ | hw::KEY_A);
+  hw::KEYCNT.write(hw::keycnt::IRQ | hw::KEY_A);
 }
 
 std::uintptr_t stack_pointer() {
@@ -191,22 +185,23 @@ TEST_CASE(an_entry_with_nothing_pending_calls_entry_13_and_acknowledges_nothing)
   quiet();
   for (unsigned e = 0; e < INT_COUNT; ++e) IntrTable[e] = COUNTERS[e];
   timer_once(2);  // timer 2's request stays pending in IF but is not enabled
-  hw::IE.write(1u << 4);
+  hw::IE.write(hw::irq::TIMER1);
   enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, 0);
   CHECK_EQ(1, calls[13]);
   CHECK_EQ(0, calls[5]);
-  CHECK_EQ(1u << 5, hw::IF.read() & (1u << 5));
+  CHECK_EQ(hw::irq::TIMER2, hw::IF.read() & hw::irq::TIMER2);
   quiet();
 }
 
 namespace {
+constexpr std::uint16_t VBLANK_AND_TIMER3 = hw::irq::VBLANK | hw::irq::TIMER3;
 void vblank_logged() {
   note(0);
-  note(static_cast<std::uint8_t>(hw::IF.read() & 0x41));
+  note(static_cast<std::uint8_t>(hw::IF.read() & VBLANK_AND_TIMER3));
 }
 void timer3_logged() {
   note(6);
-  note(static_cast<std::uint8_t>(hw::IF.read() & 0x41));
+  note(static_cast<std::uint8_t>(hw::IF.read() & VBLANK_AND_TIMER3));
 }
 }  // namespace
 
@@ -218,8 +213,8 @@ TEST_CASE(simultaneous_requests_are_selected_by_priority_and_complete_in_reverse
   vev_StartIntHandler(6, timer3_logged);
   hw::IME.write(0);
   timer_once(3);
-  wait_pending(0x41);
-  CHECK_EQ(0x41, hw::IF.read() & 0x41);
+  wait_pending(VBLANK_AND_TIMER3);
+  CHECK_EQ(VBLANK_AND_TIMER3, hw::IF.read() & VBLANK_AND_TIMER3);
   order_length = 0;
   hw::IME.write(1);
   for (unsigned i = 0; i < 10000 && order_length < 4; ++i) {
@@ -245,7 +240,7 @@ void reentered_timer0() {
   if (d > deepest) deepest = d;
   if (d < 3) frame_at_depth[d] = stack_pointer();
   calls[3] = calls[3] + 1;
-  if (d == 2) hw::TM0CNT_H.write(0);  // no third entry
+  if (d == 2) hw::TMCNT_H[0].write(0);  // no third entry
   if (d == 1) {
     // Stays until the timer's next overflow has entered this handler again.
     for (unsigned i = 0; i < 50000 && calls[3] < 2; ++i) {
@@ -260,8 +255,8 @@ TEST_CASE(a_source_that_fires_again_nests_into_its_own_handler) {
   depth = 0;
   deepest = 0;
   vev_StartIntHandler(3, reentered_timer0);
-  hw::TM0CNT_L.write(static_cast<std::uint16_t>(0x10000 - FAST_PERIOD));
-  hw::TM0CNT_H.write(TIMER_ENABLE | TIMER_IRQ);
+  hw::TMCNT_L[0].write(static_cast<std::uint16_t>(0x10000 - FAST_PERIOD));
+  hw::TMCNT_H[0].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
   wait_for(calls[3], 2);
   quiet();
   CHECK_EQ(2u, deepest);
@@ -330,9 +325,9 @@ TEST_CASE(a_source_without_handler_shows_the_report_with_interrupts_off) {
   target_test::hold_keys(hw::KEY_START);
   // A steady tick that counts only while interrupts are on.
   vev_StartIntHandler(3, COUNTERS[3]);
-  hw::TM0CNT_L.write(static_cast<std::uint16_t>(0x10000 - 1024));
-  hw::TM0CNT_H.write(TIMER_ENABLE | TIMER_IRQ);
-  hw::IE.set_bits(1u << 5);  // timer 2 enabled, entry 5 left default
+  hw::TMCNT_L[0].write(static_cast<std::uint16_t>(0x10000 - 1024));
+  hw::TMCNT_H[0].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
+  hw::IE.set_bits(hw::irq::TIMER2);  // entry 5 left default
 
   const std::uint32_t start = target_test::emulated_cycles();
   const std::uint32_t ticks_before = calls[3];
@@ -362,7 +357,7 @@ TEST_CASE(the_report_repeats_while_the_source_stays_enabled) {
   quiet();
   target_test::hold_keys(hw::KEY_START);
   hw::IME.write(1);
-  hw::IE.set_bits(1u << 5);
+  hw::IE.set_bits(hw::irq::TIMER2);
   for (int i = 0; i < 2; ++i) {
     hw::DISPCNT.write(0);
     timer_once(2);
@@ -390,16 +385,16 @@ TEST_CASE(stop_and_start_change_only_their_own_source) {
     for (const std::uint16_t ime : {std::uint16_t{0}, std::uint16_t{1}}) {
       hw::IME.write(ime);
       const std::uint16_t ie = hw::IE.read();
-      const std::uint16_t dispstat = hw::DISPSTAT.read() & DISPSTAT_ENABLES;
+      const std::uint16_t dispstat = hw::DISPSTAT.read() & hw::dispstat::IRQ_ENABLES;
       vev_StopIntHandler(c.intno);
-      CHECK_EQ(ie & ~(1u << c.intno), hw::IE.read());
-      CHECK_EQ(dispstat & ~c.dispstat_bit, hw::DISPSTAT.read() & DISPSTAT_ENABLES);
+      CHECK_EQ(ie & ~hw::irq::bit(c.intno), hw::IE.read());
+      CHECK_EQ(dispstat & ~c.dispstat_bit, hw::DISPSTAT.read() & hw::dispstat::IRQ_ENABLES);
       CHECK(IntrTable[c.intno] == vev_EmptyInt);
       CHECK_EQ(ime, hw::IME.read());
       hw::IME.write(0);
       vev_StartIntHandler(c.intno, COUNTERS[c.intno]);
       CHECK_EQ(ie, hw::IE.read());
-      CHECK_EQ(dispstat, hw::DISPSTAT.read() & DISPSTAT_ENABLES);
+      CHECK_EQ(dispstat, hw::DISPSTAT.read() & hw::dispstat::IRQ_ENABLES);
       CHECK(IntrTable[c.intno] == COUNTERS[c.intno]);
       CHECK_EQ(1, hw::IME.read());
     }
@@ -409,7 +404,7 @@ TEST_CASE(stop_and_start_change_only_their_own_source) {
   const std::uint16_t dispstat = hw::DISPSTAT.read();
   vev_StopIntHandler(5);
   vev_StartIntHandler(13, COUNTERS[13]);
-  CHECK_EQ(dispstat & DISPSTAT_ENABLES, hw::DISPSTAT.read() & DISPSTAT_ENABLES);
+  CHECK_EQ(dispstat & hw::dispstat::IRQ_ENABLES, hw::DISPSTAT.read() & hw::dispstat::IRQ_ENABLES);
   quiet();
 }
 
@@ -427,7 +422,7 @@ TEST_CASE(numbers_above_13_change_nothing) {
   }
   CHECK_EQ(0x0021, hw::IE.read());
   CHECK_EQ(0, hw::IME.read());
-  CHECK_EQ(dispstat & ~DISPSTAT_FLAGS, hw::DISPSTAT.read() & ~DISPSTAT_FLAGS);
+  CHECK_EQ(dispstat & ~hw::dispstat::FLAGS, hw::DISPSTAT.read() & ~hw::dispstat::FLAGS);
   for (unsigned e = 0; e < INT_COUNT; ++e) CHECK(IntrTable[e] == vev_EmptyInt);
   for (unsigned i = 0; i < 16; ++i) CHECK_EQ(after_table[i], next[i]);
   quiet();
@@ -440,7 +435,7 @@ TEST_CASE(init_table_switches_interrupts_off_and_keeps_the_enables) {
   vev_InitIntrTable();
   CHECK_EQ(0, hw::IME.read());
   CHECK_EQ(0x0011, hw::IE.read());
-  CHECK_EQ(0x0008, hw::DISPSTAT.read() & DISPSTAT_ENABLES);
+  CHECK_EQ(0x0008, hw::DISPSTAT.read() & hw::dispstat::IRQ_ENABLES);
   for (unsigned e = 0; e < INT_COUNT; ++e) CHECK(IntrTable[e] == vev_EmptyInt);
   vev_StartIntHandler(4, COUNTERS[4]);  // the first start switches interrupts on again
   CHECK_EQ(1, hw::IME.read());
@@ -479,15 +474,15 @@ TEST_CASE(start_and_stop_in_a_handler_and_the_program_lose_no_change) {
   quiet();
   dma0_enabled = false;
   vev_StartIntHandler(3, toggle_dma0);
-  hw::TM0CNT_L.write(static_cast<std::uint16_t>(0x10000 - 997));
-  hw::TM0CNT_H.write(TIMER_ENABLE | TIMER_IRQ);
+  hw::TMCNT_L[0].write(static_cast<std::uint16_t>(0x10000 - 997));
+  hw::TMCNT_H[0].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
   unsigned lost = 0;
   for (unsigned i = 0; i < 20000; ++i) {
     vev_StartIntHandler(9, COUNTERS[9]);
     vev_StopIntHandler(9);
     hw::IME.write(0);
-    lost += ((hw::IE.read() >> 8) & 1) != (dma0_enabled ? 1u : 0u);
-    lost += (hw::IE.read() >> 9) & 1;
+    lost += ((hw::IE.read() & hw::irq::DMA0) != 0) != dma0_enabled;
+    lost += (hw::IE.read() & hw::irq::DMA1) != 0;
     hw::IME.write(1);
   }
   quiet();

@@ -101,7 +101,7 @@ TEST_CASE(loads_write_exactly_their_colours) {
       target_test::log("case %d, %u", c.which, c.arg);
     const bool bank = c.which >= 4;
     if (c.count != 0)
-      CHECK_EQ(bank ? 0x0400 : 0, hw::DMA3.cnt_h.read() & 0x0400);  // 32- or 16-bit units
+      CHECK_EQ(bank ? hw::dmacnt::UNIT_32 : 0, hw::DMA3.cnt_h.read() & hw::dmacnt::UNIT_32);
   }
 }
 

@@ -153,11 +153,16 @@ TEST_CASE(reload_replaces_tiles_and_stops_at_the_end_of_the_set) {
 
 TEST_CASE(copies_advance_both_addresses_whatever_dma_control_held) {
   vev_ResetBg();
-  hw::DMA3.cnt_h.write(0x0160);  // source fixed, destination fixed: as a fill may leave it
+  using namespace hw::dmacnt;
+  // Source fixed (as a fill leaves it), destination reloading.
+  hw::DMA3.cnt_h.write(SOURCE_CONTROL.bits(FIXED) | DEST_CONTROL.bits(INCREMENT_RELOAD));
   const std::uint16_t* src = source(64);
   TileSetInfo* ti = vev_InitTileSet(src, 64, 1, 0);
   CHECK(copied(0, src, 64));
-  CHECK_EQ(0x0400, hw::DMA3.cnt_h.read() & 0x37E0);  // 32-bit units, incrementing, started at once
+  // 32-bit units, both addresses incrementing, no repeat, started at once.
+  const std::uint16_t settings =
+      START_TIMING.mask() | UNIT_32 | REPEAT | SOURCE_CONTROL.mask() | DEST_CONTROL.mask();
+  CHECK_EQ(UNIT_32, hw::DMA3.cnt_h.read() & settings);
   vev_DeInitTileSet(ti);
 }
 

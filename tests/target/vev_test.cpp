@@ -5,16 +5,12 @@
 
 #include "framework/test.h"
 #include "library/bg.h"
-#include "library/memory.h"
 #include "library/hw/hw.h"
 #include "library/int.h"
+#include "library/memory.h"
 #include "library/vev.h"
 
 namespace {
-
-constexpr std::uint16_t DISPCNT_MODE = 0x0007;
-constexpr std::uint16_t DISPCNT_FORCED_BLANK = 0x0080;
-constexpr std::uint16_t DISPCNT_LAYERS = 0x0F00;
 
 volatile std::uint32_t handled;
 void handler() { handled = handled + 1; }
@@ -26,7 +22,7 @@ void fill_vram(std::uint32_t word) {
 // A state every reset step would change: layers, mode, forced blank, table, IME, layer table.
 void dirty_everything() {
   hw::IME.write(0);
-  hw::IE.write(0x0040);  // timer 3, not running
+  hw::IE.write(hw::irq::TIMER3);  // not running
   for (auto& entry : IntrTable) entry = handler;
   hw::DISPCNT.write(0x0F83);
   hw::BGCNT[0].write(0x1F8F);
@@ -70,8 +66,8 @@ TEST_CASE(init_leaves_a_clean_display_empty_vram_and_interrupts_off) {
   CHECK_EQ(0, hw::IME.read());
   for (const auto& entry : IntrTable) CHECK(entry == vev_EmptyInt);
   const std::uint16_t dispcnt = hw::DISPCNT.read();
-  CHECK_EQ(1, dispcnt & DISPCNT_MODE);
-  CHECK_EQ(0, dispcnt & (DISPCNT_LAYERS | DISPCNT_FORCED_BLANK));
+  CHECK_EQ(1, hw::dispcnt::MODE.of(dispcnt));
+  CHECK_EQ(0, dispcnt & (hw::dispcnt::ALL_BGS | hw::dispcnt::FORCED_BLANK));
   std::size_t nonzero = 0;
   for (std::size_t i = 0; i < hw::VRAM.size_bytes / 4; ++i) nonzero += hw::VRAM.read32(i) != 0;
   CHECK_EQ(0u, nonzero);
@@ -102,7 +98,8 @@ TEST_CASE(display_reset_keeps_objects_windows_and_frame_bits) {
     hw::DISPCNT.write(start);
     const std::uint16_t before = hw::DISPCNT.read();  // as the register keeps it
     vev::reset_display_control(hw::DISPCNT);
-    if (!CHECK_EQ((before & 0xF078) | 0x0001, hw::DISPCNT.read()))
-      target_test::log("from 0x%04x", start);
+    using namespace hw::dispcnt;
+    const std::uint16_t kept = before & ~(MODE.mask() | FORCED_BLANK | ALL_BGS);
+    if (!CHECK_EQ(kept | MODE.bits(1), hw::DISPCNT.read())) target_test::log("from 0x%04x", start);
   }
 }
