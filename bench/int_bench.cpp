@@ -115,7 +115,7 @@ void quiet() {
   for (unsigned t = 0; t < 4; ++t) hw::TMCNT_H[t].write(0);
   hw::IE.write(0);
   hw::DISPSTAT.clear_bits(hw::dispstat::IRQ_ENABLES);
-  hw::IF.write(0xFFFF);
+  hw::IF.acknowledge(hw::irq::ALL);
   vev_InitIntrTable();
 }
 
@@ -134,7 +134,7 @@ std::uint16_t handler_offset() {
 }
 
 void wait_for_vertical_blank_request() {
-  hw::IF.write(hw::irq::VBLANK);
+  hw::IF.acknowledge(hw::irq::VBLANK);
   while ((hw::IF.read() & hw::irq::VBLANK) == 0) {
   }
 }
@@ -207,7 +207,7 @@ BENCHMARK(irq_dispatch_total, "irq dispatch total", 1) {
   hw::IME.write(0);
   while (hw::VCOUNT.read() >= 150) {  // no vertical blank during the first run
   }
-  hw::IF.write(hw::irq::VBLANK);
+  hw::IF.acknowledge(hw::irq::VBLANK);
   reset_clock();
   bench_window(CLOCK_CONTROL, hw::tmcnt::ENABLE, IME_ADDRESS, 1);
   const std::uint16_t alone = clock();

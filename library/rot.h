@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "hw/registers.h"
 #include "rot_tables.h"
 #include "start/fast_call.h"
 
@@ -52,7 +53,7 @@ constexpr AffineParams rot_bg_params(std::uint16_t angle, std::int32_t cx, std::
 }
 
 // Layers 2 and 3 have affine registers; 0 and 1 have none.
-constexpr bool has_affine_registers(std::uint8_t bgno) { return bgno == 2 || bgno == 3; }
+constexpr bool has_affine_registers(std::uint8_t bgno) { return hw::has_bg_affine(bgno); }
 
 // Writes BGnX, BGnY, PA, PB, PC, PD of layer `bgno` in that order; nothing for a layer without
 // affine registers.

@@ -10,7 +10,9 @@
 
 namespace hw {
 
-enum class Access { ReadOnly, WriteOnly, ReadWrite };
+// Acknowledge: reads the pending requests; a write of 1 clears a bit and 0 leaves it, so the only
+// write is the acknowledgement of given requests (a read-modify-write would acknowledge them all).
+enum class Access { ReadOnly, WriteOnly, ReadWrite, Acknowledge };
 
 // A field of a register of type T: `width` bits from bit `shift`. Single bits that are set and
 // cleared whole are plain masks of type T beside their register; a Field is for what is written
@@ -36,7 +38,9 @@ struct RegisterAt {
   volatile T& ref() const { return *reinterpret_cast<volatile T*>(address); }
 
   T read() const requires(A != Access::WriteOnly) { return ref(); }
-  void write(T value) const requires(A != Access::ReadOnly) { ref() = value; }
+  void write(T value) const requires(A == Access::WriteOnly || A == Access::ReadWrite) {
+    ref() = value;
+  }
   // One read-modify-write step: the register keeps its other bits.
   void set_bits(T mask) const requires(A == Access::ReadWrite) {
     ref() = static_cast<T>(ref() | mask);
@@ -44,6 +48,8 @@ struct RegisterAt {
   void clear_bits(T mask) const requires(A == Access::ReadWrite) {
     ref() = static_cast<T>(ref() & static_cast<T>(~mask));
   }
+  // Acknowledges the requests in `mask`; the others stay pending.
+  void acknowledge(T mask) const requires(A == Access::Acknowledge) { ref() = mask; }
 };
 
 template <std::unsigned_integral T, std::uintptr_t Address, Access A = Access::ReadWrite>

@@ -3,6 +3,8 @@
 // after the register (hw::dispcnt::MODE). 16 bits unless declared otherwise.
 #pragma once
 
+#include <optional>
+
 #include "register.h"
 
 namespace hw {
@@ -72,9 +74,22 @@ struct BgAffineRegisters {
   RegisterAt<std::uint16_t, Access::WriteOnly> pa, pb, pc, pd;
   RegisterAt<std::uint32_t, Access::WriteOnly> x, y;
 };
-constexpr BgAffineRegisters bg_affine(unsigned layer) {
+constexpr bool has_bg_affine(unsigned layer) { return layer == 2 || layer == 3; }
+namespace detail {
+constexpr BgAffineRegisters bg_affine_at(unsigned layer) {
   const std::uintptr_t base = 0x04000000 + 16 * layer;
   return {{base + 0}, {base + 2}, {base + 4}, {base + 6}, {base + 8}, {base + 12}};
+}
+}  // namespace detail
+// The affine block of layer `Layer`; for a layer without one this does not compile.
+template <unsigned Layer>
+requires(has_bg_affine(Layer)) constexpr BgAffineRegisters bg_affine() {
+  return detail::bg_affine_at(Layer);
+}
+// The affine block of `layer`, or nothing for a layer without one.
+constexpr std::optional<BgAffineRegisters> bg_affine(unsigned layer) {
+  if (!has_bg_affine(layer)) return std::nullopt;
+  return detail::bg_affine_at(layer);
 }
 
 // Windows, mosaic and blending
@@ -159,7 +174,7 @@ inline constexpr RW16<0x04000134> RCNT;
 
 // Interrupts: enables, requests (write 1 to acknowledge), master enable; and wait states.
 inline constexpr RW16<0x04000200> IE;
-inline constexpr RW16<0x04000202> IF;
+inline constexpr Register<std::uint16_t, 0x04000202, Access::Acknowledge> IF;
 inline constexpr RW16<0x04000204> WAITCNT;
 // WAITCNT bits 0–1: save-memory wait states; 3 = 8 cycles an access.
 inline constexpr std::uint16_t WAITCNT_SRAM_8_CYCLES = 0x0003;

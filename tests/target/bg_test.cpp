@@ -23,7 +23,7 @@ struct Affine {
 };
 template <unsigned Layer>
 Affine affine() {
-  const hw::BgAffineRegisters r = hw::bg_affine(Layer);
+  const hw::BgAffineRegisters r = hw::bg_affine<Layer>();
   auto peek16 = [](std::uintptr_t address) { return static_cast<std::int16_t>(peek(address)); };
   return {peek16(r.pa.address), peek16(r.pb.address), peek16(r.pc.address),
           peek16(r.pd.address), peek32(r.x.address),  peek32(r.y.address)};

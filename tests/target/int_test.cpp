@@ -86,7 +86,7 @@ void quiet() {
   hw::KEYCNT.write(0);
   hw::IE.write(0);
   hw::DISPSTAT.clear_bits(hw::dispstat::IRQ_ENABLES);
-  hw::IF.write(0xFFFF);
+  hw::IF.acknowledge(hw::irq::ALL);
   vev_InitIntrTable();
   for (auto& c : calls) c = 0;
   order_length = 0;
