@@ -93,6 +93,25 @@ __attribute__((naked)) void vev_SetMapTile(std::uint8_t, std::uint8_t, std::uint
       ".ltorg");
 }
 
+void vev::maps::set_map_tile_cpp(std::uint8_t bgno, std::uint8_t x, std::uint8_t y,
+                                 std::uint16_t tileno) {
+  if (bgno >= 4) return;
+  const BgLayer& layer = vev_bg[bgno];
+  const MapSetInfo* mi = layer.mi;
+  if (mi == nullptr) return;
+  unsigned value = tileno;
+  if (const TileSetInfo* ti = layer.ti) value += 32u * ti->tile_offset;
+  const unsigned tiles_x = mi->tiles_x;
+  if (x >= tiles_x || y >= mi->tiles_y) return;
+  volatile std::uint16_t* map = vev::memvram::block_halfwords(mi->first_block);
+  if (mi->map_rot == 0) [[likely]] {
+    map[text_entry(x, y, tiles_x)] = static_cast<std::uint16_t>(value);
+    return;
+  }
+  const unsigned n = rot_index(x, y, tiles_x);
+  map[n >> 1] = replace_byte(map[n >> 1], n, static_cast<std::uint8_t>(value));
+}
+
 void vev_SetMapTileEx(std::uint8_t bgno, std::uint8_t x, std::uint8_t y, std::uint16_t tileno,
                       std::uint8_t hflip, std::uint8_t vflip, std::uint8_t pal_no) {
   vev_SetMapTile(bgno, x, y, vev::maps::text_value(tileno, hflip, vflip, pal_no));
