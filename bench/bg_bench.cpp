@@ -35,23 +35,6 @@ BENCHMARK(set_map_tile_per_cell_fast_caller, "vev_SetMapTile per cell, caller in
   tear_down_layer(1);
 }
 
-BENCHMARK(set_map_tile_per_cell_cpp, "vev_SetMapTile per cell (C++)", 948) {
-  set_up_text_layer(1);
-  sw.start();
-  draw_blanks<vev::maps::set_map_tile_cpp>();
-  sw.stop();
-  tear_down_layer(1);
-}
-
-BENCHMARK(set_map_tile_per_cell_fast_caller_cpp, "vev_SetMapTile per cell, fast caller (C++)",
-          948) {
-  set_up_text_layer(1);
-  sw.start();
-  draw_blanks_fast_cpp();
-  sw.stop();
-  tear_down_layer(1);
-}
-
 BENCHMARK(init_map_empty_set_64x64, "vev_InitMapEmptySet 64x64", 1) {
   vev_ResetBg();
   TileSetInfo* ti = vev_InitTileEmptySet(190, 1, 1);

@@ -89,7 +89,7 @@ inline constexpr std::uint8_t TILES_PER_Y_ROT[4] = {16, 32, 64, 128};
 // Entry number of cell (x, y) of a text map `tiles_x` wide: 32×32 screen blocks, left to right,
 // then top to bottom.
 constexpr unsigned text_entry(unsigned x, unsigned y, unsigned tiles_x) {
-  return y * 32u + x + (x & ~31u) * 31u + (tiles_x > 32 ? (y & ~31u) * 32u : 0u);
+  return ((x >> 5) + (y >> 5) * (tiles_x >> 5)) * 1024u + (y & 31u) * 32u + (x & 31u);
 }
 
 // Byte index of cell (x, y) of a rotation map `tiles_x` wide.
@@ -124,9 +124,6 @@ constexpr FragmentPlace fragment_place(std::uint16_t total_x, std::uint16_t frag
 
 // Writes the fragment's rows into layer `bgno`'s map from cell (x, y), cut at the map's edges
 // (vev_InsertMapFragment's loop, from fast internal RAM).
-VEV_FAST_CALL void set_map_tile_cpp(std::uint8_t bgno, std::uint8_t x, std::uint8_t y,
-                                    std::uint16_t tileno);
-
 VEV_FAST_CALL void insert_fragment_rows(const MapFragmentInfo* mfi, std::uint8_t bgno, unsigned x,
                                         unsigned y);
 

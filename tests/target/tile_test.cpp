@@ -460,6 +460,28 @@ TEST_CASE(inserted_fragment_covers_exactly_its_cells) {
   vev_DeInitMapFragment(mfi);
 }
 
+// 8-bit entries into a rotation map: rows a source row apart, each cell's byte written alone, the
+// fragment cut at the map's corner.
+TEST_CASE(inserted_rotation_fragment_writes_its_bytes_and_is_cut_at_the_edge) {
+  vev_ResetBg();
+  vev_bg[2].ti = vev_InitTileEmptySet(16, 1, 1);  // tile offset 0
+  vev_bg[2].mi = vev_InitMapEmptySet(0, 1);       // 16 × 16
+  static const std::uint8_t picture[3 * 5] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  MapFragmentInfo* mfi = vev_InitMapFragment(picture, 5, 3, 1, 0, 4, 3, 1);
+  vev_InsertMapFragment(mfi, 2, 13, 14);
+  std::size_t wrong = 0;
+  for (unsigned y = 0; y < 16; ++y) {
+    for (unsigned x = 0; x < 16; ++x) {
+      const bool inside = x >= 13 && y >= 14;
+      const std::uint16_t want = inside ? picture[(y - 14) * 5 + 1 + (x - 13)] : 0;
+      wrong +=
+          vev_GetMapTile(2, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) != want;
+    }
+  }
+  CHECK_EQ(0, wrong);
+  vev_DeInitMapFragment(mfi);
+}
+
 TEST_CASE(fragment_of_the_other_kind_reports_and_writes_nothing) {
   text_layer(0, 0);
   const std::uint16_t* picture = source(16);
