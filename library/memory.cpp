@@ -55,7 +55,7 @@ struct SramTable {
 }  // namespace
 
 void vev_InitMemSRAM() {
-  hw::WAITCNT.set_bits(hw::WAITCNT_SRAM_8_CYCLES);
+  hw::WAITCNT.set_bits(hw::waitcnt::SRAM_8_CYCLES);
   for (unsigned k = 0; k < st::RESERVED; ++k) hw::SRAM.write(k, vev::blocktable::CONTINUES);
 }
 

@@ -176,8 +176,6 @@ inline constexpr RW16<0x04000134> RCNT;
 inline constexpr RW16<0x04000200> IE;
 inline constexpr Register<std::uint16_t, 0x04000202, Access::Acknowledge> IF;
 inline constexpr RW16<0x04000204> WAITCNT;
-// WAITCNT bits 0–1: save-memory wait states; 3 = 8 cycles an access.
-inline constexpr std::uint16_t WAITCNT_SRAM_8_CYCLES = 0x0003;
 inline constexpr RW16<0x04000208> IME;
 // IE and IF bits: one a source, its interrupt number the bit number.
 namespace irq {
@@ -202,6 +200,10 @@ constexpr std::uint16_t bit(unsigned n) { return static_cast<std::uint16_t>(1u <
 namespace ime {
 inline constexpr std::uint16_t ENABLE = 1u << 0;
 }  // namespace ime
+namespace waitcnt {
+inline constexpr Field16 SRAM{0, 2};                          // save-memory wait states
+inline constexpr std::uint16_t SRAM_8_CYCLES = SRAM.bits(3);  // 8 cycles an access
+}  // namespace waitcnt
 
 // KEYINPUT bits, 0 while the key is held
 enum Key : std::uint16_t {

@@ -38,10 +38,10 @@ bool table_is(const TableCopy* t) {
 }  // namespace
 
 TEST_CASE(init_sets_the_wait_states_and_reserves_the_tables_blocks_only) {
-  hw::WAITCNT.clear_bits(hw::WAITCNT_SRAM_8_CYCLES);
+  hw::WAITCNT.clear_bits(hw::waitcnt::SRAM_8_CYCLES);
   for (unsigned k = 0; k < 12; ++k) hw::SRAM.write(k, 0x5A);
   vev_InitMemSRAM();
-  CHECK_EQ(hw::WAITCNT_SRAM_8_CYCLES, hw::WAITCNT.read() & hw::WAITCNT_SRAM_8_CYCLES);
+  CHECK_EQ(hw::waitcnt::SRAM_8_CYCLES, hw::WAITCNT.read() & hw::waitcnt::SRAM_8_CYCLES);
   for (unsigned k = 0; k < 9; ++k) CHECK_EQ(1, entry(k));
   for (unsigned k = 9; k < 12; ++k) CHECK_EQ(0x5A, entry(k));  // the table is not rebuilt
 }
