@@ -34,6 +34,7 @@ add_link_options(
 
 add_subdirectory(library)
 add_subdirectory(debug)
+add_subdirectory(extensions)
 add_subdirectory(app)
 add_subdirectory(tests/target)
 add_subdirectory(bench)

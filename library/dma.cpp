@@ -24,4 +24,20 @@ void dma3_copy(volatile void* dst, const void* src, std::uint16_t count, DmaUnit
   asm volatile("" ::: "memory");
 }
 
+// The value is read through a word on the stack; the channel halts the processor until it is done,
+// and the loop covers the two cycles before it starts.
+void dma3_fill16(volatile void* dst, std::uint16_t value, std::uint16_t count) {
+  if (count == 0) return;
+  volatile std::uint32_t fill = value;
+  asm volatile("" ::: "memory");
+  hw::DMA3.sad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&fill)) &
+                     hw::DMA_SOURCE_MASK);
+  hw::DMA3.dad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(dst)));
+  hw::DMA3.cnt.write(hw::dma_cnt(count, hw::DMA_ENABLE | hw::DMA_SRC_FIXED));
+  while ((hw::DMA3.cnt_h.read() & hw::DMA_ENABLE) != 0) {
+  }
+  hw::DMA3.cnt_h.clear_bits(hw::DMA_SRC_CONTROL);
+  asm volatile("" ::: "memory");
+}
+
 }  // namespace vev

@@ -6,6 +6,7 @@
 #include "hw/hw.h"
 #include "int.h"
 #include "memory.h"
+#include "win.h"
 
 extern "C" {
 std::uint8_t intro_done = 0;
@@ -22,7 +23,8 @@ void vev_ResetAll() {
   vev_InitIntrTable();
   vev_ResetBg();
   // Object reset: vev_ResetObj() (object table, object memory, OAM) belongs here once objects
-  // exist. Window reset: vev_InitWin() belongs here once windows exist.
+  // exist.
+  vev_InitWin();
   vev::reset_display_control(hw::DISPCNT);
 }
 

@@ -3,8 +3,10 @@
 
 #include "library/assert.h"
 #include "library/bg.h"
+#include "library/bitmap.h"
 #include "library/critical.h"
 #include "library/dma.h"
+#include "library/fx.h"
 #include "library/int.h"
 #include "library/map.h"
 #include "library/memory.h"
@@ -12,3 +14,4 @@
 #include "library/rot.h"
 #include "library/tile.h"
 #include "library/vev.h"
+#include "library/win.h"

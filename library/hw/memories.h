@@ -59,6 +59,9 @@ inline constexpr Memory16<0x06000000, 0xA000> BITMAP_PAGE0;
 inline constexpr Memory16<0x0600A000, 0xA000> BITMAP_PAGE1;
 inline constexpr std::size_t SCREEN_WIDTH = 240;
 inline constexpr std::size_t SCREEN_HEIGHT = 160;
+// Bitmap mode 5: 160 × 128 pixels of 16 bits per page.
+inline constexpr std::size_t MODE5_WIDTH = 160;
+inline constexpr std::size_t MODE5_HEIGHT = 128;
 // An entry of a text layer's map (a rotation layer's map holds tile numbers of 8 bits).
 namespace screen_entry {
 inline constexpr Field16 TILE{0, 10};
