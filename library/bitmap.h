@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+#include "hw/registers.h"
+#include "start/fast_call.h"
+
 // Where vev_PutPixel's pages start: video memory (0x06000000). Never changed by the library.
 extern volatile std::uint16_t* VideoBuffer;
 
@@ -24,16 +27,22 @@ void vev_ClearBackBuffer(std::uint16_t colour);
 // Sets pixel (x, y), counted from the top left of the page: in mode 3 the 16-bit colour, in mode 4
 // the palette index (low 8 bits, by a 16-bit read-modify-write) and in mode 5 the 16-bit colour of
 // the back page. A pixel off the screen, or another mode: nothing.
-void vev_PutPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);
+VEV_FAST_CALL void vev_PutPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);
 // Draws the line from (x1, y1) to (x2, y2), both ends included, pixel by pixel as vev_PutPixel.
-void vev_PutLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                 std::int16_t colour);
+VEV_FAST_CALL void vev_PutLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                               std::int16_t colour);
 // Shows the back page: the page shown becomes the back page (DISPCNT bit 4 inverted).
 void vev_FlipBGBuffer();
 // The page on display: 0 or 1 (DISPCNT bit 4).
 std::uint8_t vev_GetBGBuffer();
 
 namespace vev::bitmap {
+
+// The video mode (0 … 7) of a DISPCNT value.
+constexpr unsigned mode(std::uint16_t dispcnt) { return dispcnt & hw::DISPCNT_MODE; }
+
+// True while page 1 is the back page (page 0 shown).
+constexpr bool back_is_page1(std::uint16_t dispcnt) { return (dispcnt & hw::DISPCNT_PAGE) == 0; }
 
 // Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), both ends included, in
 // order from (x1, y1): an integer line with a decision variable, a tie stepping diagonally. A line
