@@ -108,8 +108,8 @@ inline constexpr WO16<0x04000054> BLDY;
 // bitmap, window and effect services use.
 inline constexpr std::uint16_t DISPCNT_MODE = 0x0007;   // video mode 0 … 5
 inline constexpr std::uint16_t DISPCNT_PAGE = 1u << 4;  // bitmap page shown: 0 or 1
-inline constexpr std::uint16_t DISPCNT_WIN0_ON =
-    1u << 13;  // window 0; << 1 window 1, << 2 object window
+// Window 0's switch; window 1's is the next bit up, the object window's the one after that.
+inline constexpr std::uint16_t DISPCNT_WIN0_ON = 1u << 13;
 // WINnH: right edge (exclusive) in bits 0–7, left edge above it; WINnV: bottom and top likewise.
 // WININ: window 0's layer mask in bits 0–7, window 1's above; WINOUT: the mask outside all
 // windows in bits 0–7, the object window's above.
@@ -173,8 +173,8 @@ inline constexpr std::uint16_t ENABLE = 1u << 15;
 // 0x10000 units on channel 3.
 inline constexpr std::uint16_t DMA_DEST_CONTROL = 0x0060;  // bits 5–6: 0 increment
 inline constexpr std::uint16_t DMA_SRC_CONTROL = 0x0180;   // bits 7–8: 0 increment, 2 fixed
-inline constexpr std::uint16_t DMA_SRC_FIXED =
-    0x0100;  // source control 2: the same unit read again
+// Source control 2, fixed: the same unit is read for every unit written.
+inline constexpr std::uint16_t DMA_SRC_FIXED = 0x0100;
 inline constexpr std::uint16_t DMA_REPEAT = 1u << 9;
 inline constexpr std::uint16_t DMA_UNIT_32 = 1u << 10;     // 0: 16-bit units
 inline constexpr std::uint16_t DMA_START_TIMING = 0x3000;  // bits 12–13: 0 at once
