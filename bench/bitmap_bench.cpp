@@ -46,7 +46,7 @@ BENCHMARK(dma_floor_copy, "  DMA floor: 38,400 bytes copied, 32-bit", 1) {
   sw.start();
   hw::DMA3.sad.write(address(src));
   hw::DMA3.dad.write(address(hw::BITMAP_PAGE1.halfwords()));
-  hw::DMA3.cnt.write(hw::dma_cnt(PAGE_WORDS, hw::DMA_ENABLE | hw::DMA_UNIT_32));
+  hw::DMA3.cnt.write(hw::dma_cnt(PAGE_WORDS, hw::dmacnt::ENABLE | hw::dmacnt::UNIT_32));
   sw.stop();
 }
 
@@ -62,9 +62,10 @@ BENCHMARK(dma_floor_fill, "  DMA floor: 38,400 bytes filled, 16-bit", 1) {
   sw.start();
   hw::DMA3.sad.write(address(&fill));
   hw::DMA3.dad.write(address(hw::BITMAP_PAGE1.halfwords()));
-  hw::DMA3.cnt.write(hw::dma_cnt(PAGE_UNITS, hw::DMA_ENABLE | hw::DMA_SRC_FIXED));
+  hw::DMA3.cnt.write(hw::dma_cnt(
+      PAGE_UNITS, hw::dmacnt::ENABLE | hw::dmacnt::SOURCE_CONTROL.bits(hw::dmacnt::FIXED)));
   sw.stop();
-  hw::DMA3.cnt_h.clear_bits(hw::DMA_SRC_CONTROL);
+  hw::DMA3.cnt_h.clear_bits(hw::dmacnt::SOURCE_CONTROL.mask());
 }
 
 BENCHMARK(put_line_240, "vev_PutLine 240 pixels, mode 4", 1) {

@@ -9,7 +9,7 @@ std::uint32_t address(const volatile void* p) {
 
 // Source (top four bits cleared), destination and count, before the control steps.
 void set_transfer(volatile void* destination, const volatile void* source, std::uint16_t count) {
-  hw::DMA3.sad.write(address(source) & hw::DMA_SOURCE_MASK);
+  hw::DMA3.sad.write(address(source) & hw::DMA_ADDRESS_MASK);
   hw::DMA3.dad.write(address(destination));
   hw::DMA3.cnt_l.write(count);
 }
@@ -20,7 +20,7 @@ void copy(volatile void* destination, const volatile void* source, std::uint16_t
   asm volatile("" ::: "memory");
   set_transfer(destination, source, count);
   hel::dma::start_copy(hw::DMA3.cnt_h, words);
-  while ((hw::DMA3.cnt_h.read() & hw::DMA_ENABLE) != 0) {
+  while ((hw::DMA3.cnt_h.read() & hw::dmacnt::ENABLE) != 0) {
   }
   asm volatile("" ::: "memory");
 }

@@ -26,34 +26,34 @@ namespace hel::dma {
 // at once, enable. The address controls are left as they are.
 template <typename ControlRegister>
 void start_copy(const ControlRegister& cnt_h, bool words) {
-  cnt_h.clear_bits(hw::DMA_UNIT_32);
-  if (words) cnt_h.set_bits(hw::DMA_UNIT_32);
-  cnt_h.clear_bits(hw::DMA_START_TIMING);
-  cnt_h.set_bits(hw::DMA_ENABLE);
+  cnt_h.clear_bits(hw::dmacnt::UNIT_32);
+  if (words) cnt_h.set_bits(hw::dmacnt::UNIT_32);
+  cnt_h.clear_bits(hw::dmacnt::START_TIMING.mask());
+  cnt_h.set_bits(hw::dmacnt::ENABLE);
 }
 
 // The control-register steps that start a fill: units, at once, destination incrementing, source
 // fixed (cleared, then set), no repeat, no interrupt, enable.
 template <typename ControlRegister>
 void start_fill(const ControlRegister& cnt_h, bool words) {
-  cnt_h.clear_bits(hw::DMA_UNIT_32);
-  if (words) cnt_h.set_bits(hw::DMA_UNIT_32);
-  cnt_h.clear_bits(hw::DMA_START_TIMING);
-  cnt_h.clear_bits(hw::DMA_DEST_CONTROL);
-  cnt_h.clear_bits(hw::DMA_SRC_CONTROL);
-  cnt_h.set_bits(hw::DMA_SRC_FIXED);
-  cnt_h.clear_bits(hw::DMA_REPEAT);
-  cnt_h.clear_bits(hw::DMA_IRQ);
-  cnt_h.set_bits(hw::DMA_ENABLE);
+  cnt_h.clear_bits(hw::dmacnt::UNIT_32);
+  if (words) cnt_h.set_bits(hw::dmacnt::UNIT_32);
+  cnt_h.clear_bits(hw::dmacnt::START_TIMING.mask());
+  cnt_h.clear_bits(hw::dmacnt::DEST_CONTROL.mask());
+  cnt_h.clear_bits(hw::dmacnt::SOURCE_CONTROL.mask());
+  cnt_h.set_bits(hw::dmacnt::SOURCE_CONTROL.bits(hw::dmacnt::FIXED));
+  cnt_h.clear_bits(hw::dmacnt::REPEAT);
+  cnt_h.clear_bits(hw::dmacnt::IRQ);
+  cnt_h.set_bits(hw::dmacnt::ENABLE);
 }
 
 // After a fill: waits until the channel is done (it halts the processor while it runs, but starts
 // two cycles after the enable), then sets the source address control back to incrementing.
 template <typename ControlRegister>
 void finish_fill(const ControlRegister& cnt_h) {
-  while ((cnt_h.read() & hw::DMA_ENABLE) != 0) {
+  while ((cnt_h.read() & hw::dmacnt::ENABLE) != 0) {
   }
-  cnt_h.clear_bits(hw::DMA_SRC_CONTROL);
+  cnt_h.clear_bits(hw::dmacnt::SOURCE_CONTROL.mask());
 }
 
 }  // namespace hel::dma

@@ -12,16 +12,16 @@ namespace {
 
 // By fade kind: the brightness effect, and the colour the screen fades to and is cleared to.
 struct FadeKind {
-  hw::BlendEffect effect;
+  std::uint16_t effect;  // BLDCNT's effect: brightness decrease or increase
   std::uint16_t colour;
   std::uint8_t component;  // of the colour, for the palette clear
 };
 constexpr FadeKind FADE_KINDS[2] = {
-    {hw::BLEND_DARKEN, 0x0000, 0},
-    {hw::BLEND_BRIGHTEN, 0x7FFF, 255},
+    {hw::bldcnt::DARKEN, 0x0000, 0},
+    {hw::bldcnt::BRIGHTEN, 0x7FFF, 255},
 };
 // Background 2 (the bitmap) and the backdrop, as both blending targets.
-constexpr std::uint16_t TARGETS = hw::LAYER_BG2 | hw::LAYER_BACKDROP;
+constexpr std::uint16_t TARGETS = hw::layer::BG2 | hw::layer::BACKDROP;
 constexpr std::uint16_t FIRST_LEVEL = 15;  // fade-in: 15 down to 0; fade-out: 0 up to 16
 // Mode 3 clear: 0xA000 halfwords, all bitmap video memory.
 constexpr std::uint16_t MODE3_FILL_UNITS = 0xA000;
@@ -50,7 +50,7 @@ void clear_palette(const FadeKind& kind) {
 }
 
 void clear_screen(const FadeKind& kind) {
-  switch (hw::DISPCNT.read() & hw::DISPCNT_MODE) {
+  switch (hw::dispcnt::MODE.of(hw::DISPCNT.read())) {
     case 3:
       hel_DmaSet16(hw::VRAM.halfwords(), kind.colour, MODE3_FILL_UNITS);
       break;
@@ -78,16 +78,16 @@ void hel_Splash(const void* bitmap, const void* palette, std::uint8_t fade_in_ki
   vev_SetFxMode(TARGETS, TARGETS, in.effect);
   if (bitmap != nullptr) vev_LoadBitmap(bitmap);
   if (palette != nullptr) vev_LoadBGPal256(palette);
-  const unsigned mode = hw::DISPCNT.read() & hw::DISPCNT_MODE;
+  const unsigned mode = hw::dispcnt::MODE.of(hw::DISPCNT.read());
   if (mode == 4 || mode == 5) vev_FlipBGBuffer();
 
   for (int level = FIRST_LEVEL; level >= 0; --level)
     show_level(static_cast<std::uint16_t>(level), fade_in_step);
   wait_frames(hold_frames);
   vev_SetFxMode(TARGETS, TARGETS, out.effect);
-  for (std::uint16_t level = 0; level <= hw::BLDY_MAX; ++level) show_level(level, fade_out_step);
+  for (std::uint16_t level = 0; level <= hw::bldy::MAX; ++level) show_level(level, fade_out_step);
   wait_frames(end_frames);
 
   clear_screen(out);
-  vev_SetFxMode(TARGETS, TARGETS, hw::BLEND_NONE);
+  vev_SetFxMode(TARGETS, TARGETS, hw::bldcnt::NONE);
 }

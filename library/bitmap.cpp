@@ -61,7 +61,9 @@ void vev_ClearBackBuffer(std::uint16_t colour) {
 
 void vev_FlipBGBuffer() {
   const std::uint16_t dispcnt = hw::DISPCNT.read();
-  hw::DISPCNT.write(static_cast<std::uint16_t>(dispcnt ^ hw::DISPCNT_PAGE));
+  hw::DISPCNT.write(static_cast<std::uint16_t>(dispcnt ^ hw::dispcnt::FRAME_SELECT));
 }
 
-std::uint8_t vev_GetBGBuffer() { return (hw::DISPCNT.read() & hw::DISPCNT_PAGE) != 0 ? 1 : 0; }
+std::uint8_t vev_GetBGBuffer() {
+  return (hw::DISPCNT.read() & hw::dispcnt::FRAME_SELECT) != 0 ? 1 : 0;
+}

@@ -39,10 +39,12 @@ std::uint8_t vev_GetBGBuffer();
 namespace vev::bitmap {
 
 // The video mode (0 … 7) of a DISPCNT value.
-constexpr unsigned mode(std::uint16_t dispcnt) { return dispcnt & hw::DISPCNT_MODE; }
+constexpr unsigned mode(std::uint16_t dispcnt) { return hw::dispcnt::MODE.of(dispcnt); }
 
 // True while page 1 is the back page (page 0 shown).
-constexpr bool back_is_page1(std::uint16_t dispcnt) { return (dispcnt & hw::DISPCNT_PAGE) == 0; }
+constexpr bool back_is_page1(std::uint16_t dispcnt) {
+  return (dispcnt & hw::dispcnt::FRAME_SELECT) == 0;
+}
 
 // Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), both ends included, in
 // order from (x1, y1): an integer line with a decision variable, a tie stepping diagonally. A line

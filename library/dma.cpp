@@ -31,12 +31,13 @@ void dma3_fill16(volatile void* dst, std::uint16_t value, std::uint16_t count) {
   volatile std::uint32_t fill = value;
   asm volatile("" ::: "memory");
   hw::DMA3.sad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&fill)) &
-                     hw::DMA_SOURCE_MASK);
+                     hw::DMA_ADDRESS_MASK);
   hw::DMA3.dad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(dst)));
-  hw::DMA3.cnt.write(hw::dma_cnt(count, hw::DMA_ENABLE | hw::DMA_SRC_FIXED));
-  while ((hw::DMA3.cnt_h.read() & hw::DMA_ENABLE) != 0) {
+  hw::DMA3.cnt.write(
+      hw::dma_cnt(count, hw::dmacnt::ENABLE | hw::dmacnt::SOURCE_CONTROL.bits(hw::dmacnt::FIXED)));
+  while ((hw::DMA3.cnt_h.read() & hw::dmacnt::ENABLE) != 0) {
   }
-  hw::DMA3.cnt_h.clear_bits(hw::DMA_SRC_CONTROL);
+  hw::DMA3.cnt_h.clear_bits(hw::dmacnt::SOURCE_CONTROL.mask());
   asm volatile("" ::: "memory");
 }
 

@@ -12,11 +12,12 @@ constexpr std::uint32_t WINDOW_COUNT = 3;
 
 // Window `winno`'s switch in DISPCNT; 0 for a window that does not exist.
 std::uint16_t window_bit(std::uint32_t winno) {
-  return winno < WINDOW_COUNT ? static_cast<std::uint16_t>(hw::DISPCNT_WIN0_ON << winno) : 0;
+  return winno < WINDOW_COUNT ? static_cast<std::uint16_t>(hw::dispcnt::WIN0 << winno) : 0;
 }
 
-std::uint16_t pair(std::uint32_t low, std::uint32_t high) {
-  return vev::win::pair(low, high, hw::WIN_HIGH_SHIFT);
+// `low` in the low byte, `high` in `high_field`, without masking either.
+std::uint16_t pair(std::uint32_t low, std::uint32_t high, hw::Field16 high_field) {
+  return vev::win::pair(low, high, high_field.shift);
 }
 
 }  // namespace
@@ -42,10 +43,10 @@ void vev_CreateWin(std::uint32_t winno, std::uint32_t x1, std::uint32_t y1, std:
 void vev_DeleteWin(std::uint32_t winno) { hw::DISPCNT.clear_bits(window_bit(winno)); }
 
 void vev_CopyWinToHW() {
-  hw::WIN0H.write(pair(vev_win[0].x2, vev_win[0].x1));
-  hw::WIN0V.write(pair(vev_win[0].y2, vev_win[0].y1));
-  hw::WIN1H.write(pair(vev_win[1].x2, vev_win[1].x1));
-  hw::WIN1V.write(pair(vev_win[1].y2, vev_win[1].y1));
-  hw::WININ.write(pair(vev_win[0].inside_on_for, vev_win[1].inside_on_for));
-  hw::WINOUT.write(pair(vev_win[0].outside_on_for, vev_win[2].inside_on_for));
+  hw::WIN0H.write(pair(vev_win[0].x2, vev_win[0].x1, hw::winedge::START));
+  hw::WIN0V.write(pair(vev_win[0].y2, vev_win[0].y1, hw::winedge::START));
+  hw::WIN1H.write(pair(vev_win[1].x2, vev_win[1].x1, hw::winedge::START));
+  hw::WIN1V.write(pair(vev_win[1].y2, vev_win[1].y1, hw::winedge::START));
+  hw::WININ.write(pair(vev_win[0].inside_on_for, vev_win[1].inside_on_for, hw::winin::WIN1));
+  hw::WINOUT.write(pair(vev_win[0].outside_on_for, vev_win[2].inside_on_for, hw::winout::OBJ_WIN));
 }

@@ -104,33 +104,46 @@ inline constexpr RW16<0x04000050> BLDCNT;
 inline constexpr RW16<0x04000052> BLDALPHA;
 inline constexpr WO16<0x04000054> BLDY;
 
-// Bitmap pages, windows and blending: the DISPCNT, window, BLDCNT and BLDALPHA fields that the
-// bitmap, window and effect services use.
-inline constexpr std::uint16_t DISPCNT_MODE = 0x0007;   // video mode 0 … 5
-inline constexpr std::uint16_t DISPCNT_PAGE = 1u << 4;  // bitmap page shown: 0 or 1
-// Window 0's switch; window 1's is the next bit up, the object window's the one after that.
-inline constexpr std::uint16_t DISPCNT_WIN0_ON = 1u << 13;
-// WINnH: right edge (exclusive) in bits 0–7, left edge above it; WINnV: bottom and top likewise.
-// WININ: window 0's layer mask in bits 0–7, window 1's above; WINOUT: the mask outside all
-// windows in bits 0–7, the object window's above.
-inline constexpr unsigned WIN_HIGH_SHIFT = 8;
-// Layer bits of the window masks and of BLDCNT's two target masks.
-inline constexpr std::uint16_t LAYER_BG2 = 1u << 2;
-inline constexpr std::uint16_t LAYER_BACKDROP = 1u << 5;  // blending targets only
-// BLDCNT: first-target mask in bits 0–5, the effect in bits 6–7, second-target mask in 8–13.
-inline constexpr unsigned BLDCNT_EFFECT_SHIFT = 6;
-inline constexpr std::uint16_t BLDCNT_EFFECT_MAX = 3;
-inline constexpr unsigned BLDCNT_SECOND_SHIFT = 8;
-enum BlendEffect : std::uint16_t {
-  BLEND_NONE = 0,
-  BLEND_ALPHA = 1,     // first target over second target
-  BLEND_BRIGHTEN = 2,  // first target towards white by BLDY
-  BLEND_DARKEN = 3,    // first target towards black by BLDY
-};
-// BLDALPHA: first-target coefficient in bits 0–4, second-target coefficient in bits 8–12.
-inline constexpr unsigned BLDALPHA_SECOND_SHIFT = 8;
-// BLDY: brightness coefficient in sixteenths, 0 … 16.
-inline constexpr std::uint16_t BLDY_MAX = 16;
+// Window edges, WIN0H, WIN1H (x) and WIN0V, WIN1V (y): the end (exclusive) in the low byte, the
+// start in the high byte.
+namespace winedge {
+inline constexpr Field16 END{0, 8};
+inline constexpr Field16 START{8, 8};
+}  // namespace winedge
+// WININ: layers shown inside window 0 and inside window 1.
+namespace winin {
+inline constexpr Field16 WIN0{0, 8};
+inline constexpr Field16 WIN1{8, 8};
+}  // namespace winin
+// WINOUT: layers shown outside all windows, and inside the object window.
+namespace winout {
+inline constexpr Field16 OUTSIDE{0, 8};
+inline constexpr Field16 OBJ_WIN{8, 8};
+}  // namespace winout
+// The layer bits of the window masks (bits 0 … 4) and of BLDCNT's target masks (bits 0 … 5).
+namespace layer {
+inline constexpr std::uint16_t BG2 = 1u << 2;
+inline constexpr std::uint16_t BACKDROP = 1u << 5;  // blending targets only
+}  // namespace layer
+namespace bldcnt {
+inline constexpr Field16 FIRST_TARGET{0, 6};
+inline constexpr Field16 EFFECT{6, 2};
+inline constexpr Field16 SECOND_TARGET{8, 6};
+// Values of EFFECT.
+inline constexpr unsigned NONE = 0;
+inline constexpr unsigned ALPHA = 1;     // first target over second target, by BLDALPHA
+inline constexpr unsigned BRIGHTEN = 2;  // first target towards white by BLDY
+inline constexpr unsigned DARKEN = 3;    // first target towards black by BLDY
+}  // namespace bldcnt
+// BLDALPHA: the two targets' coefficients, in sixteenths (0 … 16).
+namespace bldalpha {
+inline constexpr Field16 FIRST{0, 5};
+inline constexpr Field16 SECOND{8, 5};
+}  // namespace bldalpha
+// BLDY: the brightness coefficient, in sixteenths.
+namespace bldy {
+inline constexpr unsigned MAX = 16;
+}  // namespace bldy
 
 // Sound
 inline constexpr RW16<0x04000080> SOUNDCNT_L;
@@ -168,20 +181,6 @@ inline constexpr Field16 START_TIMING{12, 2};   // 0: at once
 inline constexpr std::uint16_t IRQ = 1u << 14;  // interrupt request at the end
 inline constexpr std::uint16_t ENABLE = 1u << 15;
 }  // namespace dmacnt
-
-// DMAnCNT_H fields (the DMA transfer control). The count, DMAnCNT_L, is 0 … 0xFFFF; 0 means
-// 0x10000 units on channel 3.
-inline constexpr std::uint16_t DMA_DEST_CONTROL = 0x0060;  // bits 5–6: 0 increment
-inline constexpr std::uint16_t DMA_SRC_CONTROL = 0x0180;   // bits 7–8: 0 increment, 2 fixed
-// Source control 2, fixed: the same unit is read for every unit written.
-inline constexpr std::uint16_t DMA_SRC_FIXED = 0x0100;
-inline constexpr std::uint16_t DMA_REPEAT = 1u << 9;
-inline constexpr std::uint16_t DMA_UNIT_32 = 1u << 10;     // 0: 16-bit units
-inline constexpr std::uint16_t DMA_START_TIMING = 0x3000;  // bits 12–13: 0 at once
-inline constexpr std::uint16_t DMA_IRQ = 1u << 14;
-inline constexpr std::uint16_t DMA_ENABLE = 1u << 15;  // cleared by the channel when it is done
-// Source addresses keep 28 bits: the top four are cleared before the address is written.
-inline constexpr std::uint32_t DMA_SOURCE_MASK = 0x0FFFFFFF;
 // Count and control in one 32-bit store (DmaRegisters::cnt).
 constexpr std::uint32_t dma_cnt(std::uint16_t count, std::uint16_t control) {
   return std::uint32_t{count} | std::uint32_t{control} << 16;

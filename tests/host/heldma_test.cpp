@@ -17,7 +17,7 @@ struct RecordingControl {
   std::vector<std::uint16_t>* after_each;
   std::uint16_t read() const {
     const std::uint16_t v = *value;
-    *value = static_cast<std::uint16_t>(v & ~hw::DMA_ENABLE);
+    *value = static_cast<std::uint16_t>(v & ~hw::dmacnt::ENABLE);
     return v;
   }
   void set_bits(std::uint16_t mask) const { record(static_cast<std::uint16_t>(*value | mask)); }

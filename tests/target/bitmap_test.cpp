@@ -21,7 +21,7 @@ void fill_vram(std::uint16_t value) {
 }
 
 void set_mode(unsigned mode, bool page_bit) {
-  hw::DISPCNT.write(static_cast<std::uint16_t>(mode | (page_bit ? hw::DISPCNT_PAGE : 0)));
+  hw::DISPCNT.write(static_cast<std::uint16_t>(mode | (page_bit ? hw::dispcnt::FRAME_SELECT : 0)));
 }
 
 // Video memory holds `want(i)` in halfwords [first, first + count) and SENTINEL everywhere else.
@@ -43,7 +43,9 @@ bool vram_holds(std::size_t first, std::size_t count, std::uint16_t value) {
   return vram_is(first, count, [value](std::size_t) { return value; });
 }
 
-bool dma_source_increments() { return (hw::DMA3.cnt_h.read() & hw::DMA_SRC_CONTROL) == 0; }
+bool dma_source_increments() {
+  return (hw::DMA3.cnt_h.read() & hw::dmacnt::SOURCE_CONTROL.mask()) == 0;
+}
 
 }  // namespace
 
@@ -207,7 +209,7 @@ TEST_CASE(load_bitmap_copies_one_picture_into_the_back_page) {
     vev_LoadBitmap(src);
     if (!CHECK(vram_is(c.first, c.count, from_src)))
       target_test::log("mode %u, page bit %d", c.mode, c.page_bit);
-    CHECK_EQ(c.mode | (c.page_bit ? hw::DISPCNT_PAGE : 0), hw::DISPCNT.read());  // no flip
+    CHECK_EQ(c.mode | (c.page_bit ? hw::dispcnt::FRAME_SELECT : 0), hw::DISPCNT.read());  // no flip
   }
   std::free(src);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr std::uint16_t ADDRESS_CONTROLS = hw::DMA_SRC_CONTROL | hw::DMA_DEST_CONTROL;
+constexpr std::uint16_t ADDRESS_CONTROLS =
+    hw::dmacnt::SOURCE_CONTROL.mask() | hw::dmacnt::DEST_CONTROL.mask();
 
 volatile std::uint16_t buffer16[8];
 volatile std::uint32_t buffer32[8];
@@ -30,7 +31,7 @@ TEST_CASE(fill_16_of_3_units_writes_3_and_leaves_address_control_0) {
   const std::uint16_t want[] = {0xEEEE, 0x1234, 0x1234, 0x1234, 0xEEEE};
   for (unsigned i = 0; i < 5; ++i) CHECK_EQ(want[i], buffer16[i]);
   CHECK_EQ(0, hw::DMA3.cnt_h.read() & ADDRESS_CONTROLS);
-  CHECK_EQ(0, hw::DMA3.cnt_h.read() & hw::DMA_ENABLE);  // done on return
+  CHECK_EQ(0, hw::DMA3.cnt_h.read() & hw::dmacnt::ENABLE);  // done on return
 }
 
 TEST_CASE(fill_32_writes_words) {
@@ -38,7 +39,7 @@ TEST_CASE(fill_32_writes_words) {
   hel_DmaSet32(buffer32 + 2, 0x89ABCDEF, 4);
   for (unsigned i = 0; i < 8; ++i) CHECK_EQ(i >= 2 && i < 6 ? 0x89ABCDEF : 0xEEEEEEEE, buffer32[i]);
   CHECK_EQ(0, hw::DMA3.cnt_h.read() & ADDRESS_CONTROLS);
-  CHECK_EQ(hw::DMA_UNIT_32, hw::DMA3.cnt_h.read() & hw::DMA_UNIT_32);
+  CHECK_EQ(hw::dmacnt::UNIT_32, hw::DMA3.cnt_h.read() & hw::dmacnt::UNIT_32);
 }
 
 // Copies after fills: the source increments again.
