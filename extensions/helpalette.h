@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/hw/memories.h"
 #include "library/pal.h"
 #include "library/start/fast_call.h"
 
@@ -44,7 +45,9 @@ constexpr std::uint16_t colour_of(std::uint8_t red, std::uint8_t green, std::uin
 
 // Every 5-bit component c becomes 31 − c; bit 15 becomes 0.
 constexpr std::uint16_t inverse(std::uint16_t colour) {
-  return static_cast<std::uint16_t>(~colour & 0x7FFFu);
+  constexpr std::uint16_t COMPONENTS =
+      hw::colour::RED.mask() | hw::colour::GREEN.mask() | hw::colour::BLUE.mask();
+  return static_cast<std::uint16_t>(~colour & COMPONENTS);
 }
 
 // The loops over palette entries `start` … `end` − 1 (empty when end ≤ start), one 16-bit read or
