@@ -11,8 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "image.h"
 
 namespace gbaemu {
 
@@ -42,26 +43,6 @@ constexpr int SCREEN_WIDTH = 240;
 constexpr int SCREEN_HEIGHT = 160;
 constexpr uint64_t CYCLES_PER_FRAME = 280896;  // 228 lines x 1232 cycles
 constexpr uint64_t CPU_FREQUENCY = 1u << 24;   // 16.78 MHz
-
-constexpr uint32_t MULTIBOOT_BASE = 0x02000000;
-constexpr uint32_t CARTRIDGE_BASE = 0x08000000;
-constexpr uint32_t MULTIBOOT_MAX_SIZE = 256 * 1024;
-
-// An image prepared for loading: the flat bytes, the address they were
-// linked for (lowest load address of an ELF; 0x02000000 for a .mb), and the
-// ELF symbol table if one was found.
-struct Image {
-  std::vector<uint8_t> bytes;
-  uint32_t link_base = MULTIBOOT_BASE;
-  bool from_elf = false;
-  std::unordered_map<std::string, uint32_t> symbols;  // a global wins over same-named locals
-};
-
-// Reads a .mb/.gba (raw) or .elf file. For a raw image the symbols come from
-// the .elf with the same stem beside it, if present. Throws std::runtime_error.
-Image load_image(const std::string& path);
-// Parses an ELF32 ARM executable held in memory. Throws std::runtime_error.
-Image parse_elf(const std::vector<uint8_t>& file);
 
 class Emulator {
  public:
@@ -108,8 +89,11 @@ class Emulator {
   // also holds the last value written to write-only registers.
   uint16_t io(uint32_t addr) const;
 
-  // Symbol from the image's ELF symbol table (Thumb functions keep bit 0).
+  // Symbol from the image's ELF symbol table (Thumb functions keep bit 0): a C or mangled name,
+  // or a demangled C++ name with or without its parameter list ("vev_Init", "ns::f(int)").
   std::optional<uint32_t> symbol(const std::string& name) const;
+  // True when `name` is a demangled name shared by several addresses (overloads).
+  bool symbol_ambiguous(const std::string& name) const { return image_.symbols.ambiguous(name); }
 
   // Screen: 240x160 pixels, 0x00BBGGRR (top byte undefined in pixels(),
   // masked by pixel_rgb). After a run stopped mid-frame, the lines below

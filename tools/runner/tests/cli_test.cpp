@@ -113,17 +113,23 @@ TEST(ReportLines, BenchLinesSplitAtTheLastTab) {
   for (const auto& [line, want] : cases) EXPECT_EQ(parse_bench(line), want) << line;
 }
 
-TEST(ReportLines, JsonEscaping) {
+TEST(ReportLines, BenchJsonEscapesNamesAndKeepsTheirOrder) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain name", "plain name"},
       {"q\"uote", "q\\\"uote"},
       {"back\\slash", "back\\\\slash"},
       {"tab\there\nnl", "tab\\there\\nnl"},
       {std::string("nul\0x", 5), "nul\\u0000x"},
-      {"\x1f\x7f", "\\u001f\\u007f"},
+      {"\x1f", "\\u001f"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"bad \xff byte", "bad \xef\xbf\xbd byte"},  // not UTF-8: U+FFFD
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(json_escape(in), want);
+  for (const auto& [name, escaped] : cases) {
+    SCOPED_TRACE(escaped);
+    EXPECT_EQ(bench_json({{name, 42}}), "{\n  \"" + escaped + "\": 42\n}\n");
+  }
+  EXPECT_EQ(bench_json({}), "{}\n");
+  EXPECT_EQ(bench_json({{"z", 1}, {"a", 2}}), "{\n  \"z\": 1,\n  \"a\": 2\n}\n");
 }
 
 // --- whole runs --------------------------------------------------------------------
@@ -157,6 +163,9 @@ TEST(Cli, ExitStatusAndReasonForEachOutcome) {
       {{image("basic.mb"), image("basic.mb")}, EXIT_ERROR, "more than one image"},
       {{image("basic.mb"), "--bogus"}, EXIT_ERROR, "unknown option '--bogus'"},
       {{image("basic.mb"), "--frames"}, EXIT_ERROR, "--frames needs a value"},
+      {{image("basic.mb"), "--frames", "--quiet"}, EXIT_ERROR, "--frames needs a value"},
+      {{image("basic.mb"), "--quiet=1"}, EXIT_ERROR, "--quiet takes no value"},
+      {{image("basic.mb"), "-x"}, EXIT_ERROR, "unknown option '-x'"},
       {{image("basic.mb"), "--frames", "ten"}, EXIT_ERROR, "bad frame count"},
       {{image("basic.mb"), "--load", "tape"}, EXIT_ERROR, "--load must be auto, mb or rom"},
       {{image("basic.mb"), "--keys", "1:Q:1"}, EXIT_ERROR, "unknown key 'Q'"},
@@ -176,6 +185,15 @@ TEST(Cli, ExitStatusAndReasonForEachOutcome) {
       EXPECT_EQ(r.err, "");
     else
       EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+  }
+}
+
+TEST(Cli, HelpGoesToStandardOutputWithSuccess) {
+  for (const char* flag : {"--help", "-h"}) {
+    Result r = run_cli({image("basic.mb"), flag});
+    EXPECT_EQ(r.status, EXIT_OK);
+    EXPECT_EQ(r.out.rfind("usage: gba-runner IMAGE", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
   }
 }
 

@@ -24,6 +24,11 @@ std::unique_ptr<Emulator> quiet(const std::string& path, LoadMode mode = LoadMod
   return emu;
 }
 
+std::vector<char> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 const std::vector<std::string> kBasicLines = {"hello from basic", "a warning line",
                                               "peeks 0123 beef 0055", "service keys 101 000",
                                               "keys 000"};
@@ -68,14 +73,14 @@ TEST(Loading, CartridgeImageIsMappedAt0x08000000BeforeItCopiesItself) {
 
 TEST(Loading, BadImagesThrowClearErrors) {
   runner_test::TempDir tmp;
-  std::ifstream in(image("basic.elf"), std::ios::binary);
-  std::vector<char> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<char> elf = read_bytes(image("basic.elf"));
   auto write = [&](const std::string& name, const std::vector<char>& bytes) {
     std::ofstream(tmp.path(name), std::ios::binary)
         .write(bytes.data(), std::streamsize(bytes.size()));
     return tmp.path(name);
   };
-  std::vector<char> big_mb(300 * 1024, 0);
+  std::vector<char> big_mb = read_bytes(image("basic.mb"));
+  big_mb.resize(300 * 1024);
   std::vector<char> header_only(elf.begin(), elf.begin() + 52);
   std::vector<char> not_arm = elf;
   not_arm[18] = 3;  // e_machine = x86
