@@ -30,10 +30,12 @@ ExternalProject_Add(gba_images
     -DTUMBLER_WERROR=${TUMBLER_WERROR}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  USES_TERMINAL_BUILD ON)
+  USES_TERMINAL_BUILD ON
+  STEP_TARGETS configure)
 set(GBA_IMAGE ${CMAKE_BINARY_DIR}/gba_tumbler.mb)
 
 add_subdirectory(tools/runner)
+add_subdirectory(tools/tumbler)
 add_subdirectory(tests/host)
 add_subdirectory(tests/e2e)
 
