@@ -116,7 +116,10 @@ Peek parse_peek(const std::string& v) {
   if (colon == std::string::npos) throw UsageError("--peek needs ADDR:LEN, got '" + v + "'");
   uint64_t len = parse_number(v.substr(colon + 1), "peek length");
   if (len == 0 || len > (1u << 20)) throw UsageError("--peek length must be 1..1048576");
-  return {parse_hex_address(v.substr(0, colon)), size_t(len)};
+  const uint32_t address = parse_hex_address(v.substr(0, colon));
+  if (uint64_t(address) + len > (uint64_t(1) << 32))
+    throw UsageError("--peek " + v + " runs past the end of the 32-bit address space");
+  return {address, size_t(len)};
 }
 
 enum OptionId {
@@ -162,6 +165,7 @@ void apply_option(Options& o, int id, const std::string& value) {
       break;
     case kFrames:
       o.frames = parse_number(value, "frame count");
+      if (o.frames == 0) throw UsageError("--frames must be at least 1: 0 frames run nothing");
       break;
     case kKeys:
       o.keys = parse_key_script(read_script(value));
@@ -184,6 +188,7 @@ void apply_option(Options& o, int id, const std::string& value) {
       break;
     case kMaxFrames:
       o.max_frames = parse_number(value, "frame limit");
+      if (o.max_frames == 0) throw UsageError("--max-frames must be at least 1");
       break;
     case kBenchJson:
       o.bench_json = value;

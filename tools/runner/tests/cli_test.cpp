@@ -172,6 +172,17 @@ TEST(Cli, ExitStatusAndReasonForEachOutcome) {
       {{image("basic.mb"), "--keys", "no-such-key-file"}, EXIT_ERROR, "cannot read key script"},
       {{image("basic.mb"), "--shot", "5"}, EXIT_ERROR, "--shot needs FRAME:PATH"},
       {{image("basic.mb"), "--peek", "zz:4"}, EXIT_ERROR, "bad address"},
+      {{image("basic.mb"), "--peek", "fffffffc:5"},
+       EXIT_ERROR,
+       "--peek fffffffc:5 runs past the end of the 32-bit address space"},
+      {{image("basic.mb"), "--frames", "0"}, EXIT_ERROR, "--frames must be at least 1"},
+      {{image("report_pass.mb"), "--until-done", "--max-frames", "0"},
+       EXIT_ERROR,
+       "--max-frames must be at least 1"},
+      {{image("cxx_names.elf"), "--symbol", "twice"}, EXIT_ERROR, "names several functions"},
+      {{RUNNER_SOURCE_DIR "/tests/images/basic.c"},
+       EXIT_ERROR,
+       "basic.c' is neither an ARM ELF file nor a GBA image"},
       {{image("basic.mb"), "--gif-every", "3"}, EXIT_ERROR, "--gif-every needs --gif"},
       {{image("basic.mb"), "--symbol", "nope"}, EXIT_ERROR, "symbol 'nope' not found"},
   };
@@ -280,4 +291,13 @@ TEST(Cli, ScreenshotsGifSymbolsAndCycles) {
       << r.out;
   EXPECT_GT(cycles, 9 * CYCLES_PER_FRAME);
   EXPECT_LT(cycles, 10 * CYCLES_PER_FRAME);
+}
+
+TEST(Cli, SymbolsByPlainCppName) {
+  Emulator probe(image("cxx_names.elf"));
+  Result r = run_cli(
+      {image("cxx_names.mb"), "--frames", "1", "--symbol", "vev_Probe", "--symbol", "twice(long)"});
+  ASSERT_EQ(r.status, EXIT_OK) << r.err;
+  EXPECT_EQ(r.out, "vev_Probe = 0x" + hex(*probe.symbol("_Z9vev_Probev")) + "\ntwice(long) = 0x" +
+                       hex(*probe.symbol("_Z5twicel")) + "\n");
 }

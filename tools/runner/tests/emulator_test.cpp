@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 using namespace gbaemu;
@@ -83,7 +84,15 @@ TEST(Loading, BadImagesThrowClearErrors) {
   big_mb.resize(300 * 1024);
   std::vector<char> header_only(elf.begin(), elf.begin() + 52);
   std::vector<char> not_arm = elf;
-  not_arm[18] = 3;  // e_machine = x86
+  not_arm[18] = 3;                                                  // e_machine = x86
+  std::vector<char> cut_segment(elf.begin(), elf.begin() + 0x100);  // headers, half a segment
+  std::vector<char> text(400, 'x');                                 // README-like: no header at all
+  std::vector<char> png = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+  png.resize(400, 0);
+  std::vector<char> no_fixed_byte = read_bytes(image("basic.mb"));
+  no_fixed_byte[0xB2] = 0;
+  std::vector<char> no_multiboot_entry = read_bytes(image("basic.mb"));
+  no_multiboot_entry[0xC3] = 0;  // the branch at 0xC0 becomes another instruction
 
   struct Case {
     std::string path;
@@ -96,6 +105,14 @@ TEST(Loading, BadImagesThrowClearErrors) {
       {write("cut.elf", header_only), LoadMode::Auto, "bad ELF image"},
       {write("x86.elf", not_arm), LoadMode::Auto, "not a 32-bit little-endian ARM"},
       {write("big.mb", big_mb), LoadMode::Multiboot, "too large for multiboot"},
+      {write("cut_segment.elf", cut_segment), LoadMode::Auto, "segment outside the file"},
+      {write("README.md", text), LoadMode::Auto,
+       "'" + tmp.path("README.md") + "' is neither an ARM ELF file nor a GBA image"},
+      {write("picture.png", png), LoadMode::Cartridge, "no branch instruction at offset 0"},
+      {write("short.gba", {'\0', '\0', '\0', '\xEA'}), LoadMode::Auto, "too short"},
+      {write("no96.mb", no_fixed_byte), LoadMode::Auto, "header byte 0xB2 is not 0x96"},
+      {write("noentry.mb", no_multiboot_entry), LoadMode::Multiboot,
+       "no branch at the multiboot entry 0xC0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -108,6 +125,43 @@ TEST(Loading, BadImagesThrowClearErrors) {
   }
   // Too big for multiboot: Auto falls back to the cartridge.
   EXPECT_EQ(Emulator(tmp.path("big.mb")).load_mode(), LoadMode::Cartridge);
+  // A cartridge needs no multiboot entry.
+  EXPECT_EQ(Emulator(tmp.path("noentry.mb"), LoadMode::Cartridge).load_mode(), LoadMode::Cartridge);
+}
+
+TEST(Loading, ElfWithABrokenSectionTableLoadsWithoutSymbols) {
+  runner_test::TempDir tmp;
+  std::vector<char> elf = read_bytes(image("basic.elf"));
+  const uint32_t far = 0xFFFFFF00;  // e_shoff past the end of the file
+  std::memcpy(&elf[32], &far, 4);
+  std::ofstream(tmp.path("broken.elf"), std::ios::binary)
+      .write(elf.data(), std::streamsize(elf.size()));
+  auto emu = quiet(tmp.path("broken.elf"));
+  EXPECT_FALSE(emu->symbol("frames_seen"));
+  emu->run_frames(3);
+  EXPECT_EQ(emu->log_lines(), kBasicLines);
+}
+
+TEST(Loading, PlainCppNamesFindTheirMangledSymbols) {
+  auto emu = quiet(image("cxx_names.elf"));
+  const std::pair<const char*, const char*> same[] = {
+      {"vev_Probe", "_Z9vev_Probev"},
+      {"vev_Probe()", "_Z9vev_Probev"},
+      {"probe::counter", "_ZN5probe7counterE"},
+      {"twice(int)", "_Z5twicei"},
+      {"twice(long)", "_Z5twicel"},
+  };
+  for (const auto& [plain, mangled] : same) {
+    SCOPED_TRACE(plain);
+    ASSERT_TRUE(emu->symbol(mangled));
+    EXPECT_EQ(emu->symbol(plain), emu->symbol(mangled));
+    EXPECT_FALSE(emu->symbol_ambiguous(plain));
+  }
+  EXPECT_NE(emu->symbol("twice(int)"), emu->symbol("twice(long)"));
+  EXPECT_FALSE(emu->symbol("twice"));  // two overloads: no single answer
+  EXPECT_TRUE(emu->symbol_ambiguous("twice"));
+  EXPECT_TRUE(emu->symbol("main"));
+  EXPECT_FALSE(emu->symbol("counter"));
 }
 
 TEST(Loading, SymbolsComeFromTheElfOrTheElfBesideTheMb) {
