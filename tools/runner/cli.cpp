@@ -2,6 +2,8 @@
 
 #include "emulator.h"
 #include "options.h"
+#include "save_file.h"
+#include "wav_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +83,7 @@ class Session {
   Session(Options options, std::ostream& out, std::ostream& err)
       : opt_(std::move(options)), out_(out), err_(err) {
     emu_ = std::make_unique<Emulator>(opt_.image, opt_.mode);
+    if (!opt_.save.empty()) emu_->set_save_memory(read_save_file(opt_.save, SAVE_MEMORY_SIZE));
     check_symbols();
     emu_->echo_log = false;
     emu_->on_log([this](const std::string& line) { on_log_line(line); });
@@ -125,6 +128,7 @@ class Session {
       make_parent_dir(opt_.gif);
       emu_->start_gif(opt_.gif, opt_.gif_every);
     }
+    if (!opt_.wav.empty()) emu_->start_audio_capture();
   }
 
   // Runs frame by frame up to the frame limit (or the summary line), pressing the scripted keys
@@ -153,8 +157,23 @@ class Session {
     }
   }
 
+  // Writes the GIF, the sound and the save memory, also after a crash: the battery keeps what the
+  // program wrote before it.
   void finish_recordings() {
     if (!opt_.gif.empty() && !emu_->finish_gif()) error("cannot write GIF '" + opt_.gif + "'");
+    if (!opt_.wav.empty()) {
+      make_parent_dir(opt_.wav);
+      if (!write_wav(opt_.wav, emu_->captured_audio(), 2, AUDIO_SAMPLE_RATE))
+        error("cannot write WAV '" + opt_.wav + "'");
+    }
+    if (!opt_.save.empty()) {
+      make_parent_dir(opt_.save);
+      try {
+        write_save_file(opt_.save, emu_->save_memory());
+      } catch (const std::runtime_error& e) {
+        error(e.what());
+      }
+    }
   }
 
   void print_reports() {

@@ -5,7 +5,9 @@
 #include <png.h>
 
 #include <mgba-util/vfs.h>
+#include <mgba/core/blip_buf.h>
 #include <mgba/core/core.h>
+#include <mgba/core/interface.h>
 #include <mgba/core/log.h>
 #include <mgba/core/timing.h>
 #include <mgba/flags.h>
@@ -78,8 +80,15 @@ mLogger g_logger = {EmulatorHooks::log, nullptr};
 // --- Emulator --------------------------------------------------------------
 
 struct Emulator::Core {
+  // The audio stream mGBA calls when its sample buffer is full; owner drains it.
+  struct AudioStream {
+    mAVStream stream{};
+    Emulator* owner = nullptr;
+  };
+
   mCore* core = nullptr;
   mCoreCallbacks callbacks{};
+  AudioStream audio;
   GBA* gba() const { return static_cast<GBA*>(core->board); }
   ~Core() {
     if (core) {
@@ -137,6 +146,7 @@ void Emulator::boot() {
   mCoreConfigSetValue(&core->config, "idleOptimization", "ignore");
   mCoreConfigSetIntValue(&core->config, "useBios", 0);
   mCoreConfigSetIntValue(&core->config, "skipBios", 1);
+  mCoreConfigSetIntValue(&core->config, "volume", 0x100);  // full scale: the default is mute
   mCoreLoadForeignConfig(core, &core->config);
 
   core->setVideoBuffer(core, reinterpret_cast<color_t*>(video_.data()), SCREEN_WIDTH);
@@ -155,6 +165,9 @@ void Emulator::boot() {
   core->addCoreCallbacks(core, &core_->callbacks);
 
   core->reset(core);
+  // The cartridge has battery-backed SRAM (not flash or EEPROM), whatever the image's code
+  // suggests to mGBA's detection; it starts erased.
+  GBASavedataForceType(&core_->gba()->memory.savedata, SAVEDATA_SRAM);
   if (mode_ == LoadMode::Multiboot) {
     // GBALoadMB copied the image already; copy it again so that it does
     // not depend on how mGBA's reset treats EWRAM.
@@ -199,6 +212,7 @@ void Emulator::run_frame_or_stop() {
 }
 
 void Emulator::after_frame() {
+  if (capturing_audio_) drain_audio();
   if (gif_ && (frame() - gif_start_frame_) % uint64_t(gif_every_) == 0) {
     std::vector<uint16_t> frame555(video_.size());
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
@@ -339,6 +353,55 @@ bool Emulator::finish_gif() {
   bool ok = gif_->finish(frame());
   gif_.reset();
   return ok;
+}
+
+std::vector<uint8_t> Emulator::save_memory() const {
+  const GBASavedata& save = core_->gba()->memory.savedata;
+  const size_t size = std::min(GBASavedataSize(&save), SAVE_MEMORY_SIZE);
+  return std::vector<uint8_t>(save.data, save.data + size);
+}
+
+void Emulator::set_save_memory(const std::vector<uint8_t>& bytes) {
+  GBASavedata& save = core_->gba()->memory.savedata;
+  const size_t size = std::min(GBASavedataSize(&save), SAVE_MEMORY_SIZE);
+  if (bytes.size() > size)
+    throw std::invalid_argument("save memory holds " + std::to_string(size) + " bytes, not " +
+                                std::to_string(bytes.size()));
+  if (!bytes.empty()) std::memcpy(save.data, bytes.data(), bytes.size());
+  std::memset(save.data + bytes.size(), 0xFF, size - bytes.size());
+}
+
+void Emulator::start_audio_capture() {
+  mCore* core = core_->core;
+  for (int channel = 0; channel < 2; ++channel) {
+    blip_t* buffer = core->getAudioChannel(core, channel);
+    blip_set_rates(buffer, core->frequency(core), AUDIO_SAMPLE_RATE);
+    blip_clear(buffer);
+  }
+  core_->audio.owner = this;
+  core_->audio.stream.postAudioBuffer = [](mAVStream* stream, blip_t*, blip_t*) {
+    reinterpret_cast<Core::AudioStream*>(stream)->owner->drain_audio();
+  };
+  core->setAVStream(core, &core_->audio.stream);
+  audio_.clear();
+  capturing_audio_ = true;
+}
+
+const std::vector<int16_t>& Emulator::captured_audio() {
+  if (capturing_audio_) drain_audio();
+  return audio_;
+}
+
+void Emulator::drain_audio() {
+  mCore* core = core_->core;
+  blip_t* left = core->getAudioChannel(core, 0);
+  blip_t* right = core->getAudioChannel(core, 1);
+  const int available = std::min(blip_samples_avail(left), blip_samples_avail(right));
+  if (available <= 0) return;
+  const size_t start = audio_.size();
+  audio_.resize(start + 2 * size_t(available));
+  blip_read_samples(left, audio_.data() + start, available, 1);
+  blip_read_samples(right, audio_.data() + start + 1, available, 1);
 }
 
 void Emulator::request_stop() {

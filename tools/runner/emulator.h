@@ -39,6 +39,12 @@ constexpr uint16_t KEY_R = 1 << 8;
 constexpr uint16_t KEY_L = 1 << 9;
 constexpr uint16_t KEY_MASK = 0x03FF;
 
+// The cartridge's battery-backed static RAM at 0x0E000000 (8-bit bus).
+constexpr uint32_t SAVE_MEMORY_BASE = 0x0E000000;
+constexpr size_t SAVE_MEMORY_SIZE = 32 * 1024;
+// Sound output: stereo 16-bit samples at the hardware's default sampling rate.
+constexpr int AUDIO_SAMPLE_RATE = 32768;
+
 constexpr int SCREEN_WIDTH = 240;
 constexpr int SCREEN_HEIGHT = 160;
 constexpr uint64_t CYCLES_PER_FRAME = 280896;  // 228 lines x 1232 cycles
@@ -109,6 +115,18 @@ class Emulator {
   bool finish_gif();  // false if writing failed
   bool recording_gif() const { return gif_ != nullptr; }
 
+  // Save memory: every image runs with 32 KiB of battery-backed SRAM, erased (all 0xFF) at start.
+  std::vector<uint8_t> save_memory() const;
+  // Replaces its contents (power off, change the battery memory, power on: call before running).
+  // Shorter contents leave the rest erased; longer ones throw std::invalid_argument.
+  void set_save_memory(const std::vector<uint8_t>& bytes);
+
+  // Sound output capture: from start_audio_capture() on, every sample the console plays is kept,
+  // interleaved left/right, at AUDIO_SAMPLE_RATE.
+  void start_audio_capture();
+  const std::vector<int16_t>& captured_audio();
+  bool capturing_audio() const { return capturing_audio_; }
+
   // Program debug log (lines sent through the 0x04FFF600 debug registers).
   // Lines of these forms are requests to the runner, answered before the
   // program's next instruction and not logged:
@@ -145,6 +163,7 @@ class Emulator {
   void fail(const std::string& why, bool crash);
   void interrupt_cpu();
   void become_log_target();
+  void drain_audio();
 
   std::unique_ptr<Core> core_;
   LoadMode mode_ = LoadMode::Auto;
@@ -166,6 +185,8 @@ class Emulator {
   std::unique_ptr<GifWriter> gif_;
   uint64_t gif_start_frame_ = 0;
   int gif_every_ = 2;
+  bool capturing_audio_ = false;
+  std::vector<int16_t> audio_;
 };
 
 }  // namespace gbaemu

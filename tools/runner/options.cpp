@@ -15,6 +15,7 @@ const char* const USAGE =
     "                  [--shot FRAME:PATH]... [--gif PATH] [--gif-every K]\n"
     "                  [--until-done] [--max-frames N] [--bench-json PATH] [--quiet]\n"
     "                  [--cycles] [--peek ADDR:LEN]... [--symbol NAME]...\n"
+    "                  [--save FILE] [--wav PATH]\n"
     "\n"
     "  IMAGE             .mb multiboot image, .elf, or a cartridge image\n"
     "  --load MODE       auto (default), mb (load at 0x02000000) or rom (0x08000000)\n"
@@ -33,6 +34,10 @@ const char* const USAGE =
     "  --cycles          print the emulated cycle count at the end\n"
     "  --peek ADDR:LEN   hexdump LEN bytes at hex ADDR at the end\n"
     "  --symbol NAME     print the address of an ELF symbol (C, mangled or plain C++ name)\n"
+    "  --save FILE       the cartridge's 32 KiB battery-backed save memory (SRAM):\n"
+    "                    loaded from FILE at the start (erased, all 0xFF, when FILE\n"
+    "                    does not exist) and written back to it at the end\n"
+    "  --wav PATH        the sound output as a 16-bit stereo WAV file, 32768 Hz\n"
     "  --help            this text\n";
 
 namespace {
@@ -136,6 +141,8 @@ enum OptionId {
   kCycles,
   kPeek,
   kSymbol,
+  kSave,
+  kWav,
   kHelp,
 };
 
@@ -153,6 +160,8 @@ const option kLongOptions[] = {
     {"cycles", no_argument, nullptr, kCycles},
     {"peek", required_argument, nullptr, kPeek},
     {"symbol", required_argument, nullptr, kSymbol},
+    {"save", required_argument, nullptr, kSave},
+    {"wav", required_argument, nullptr, kWav},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -205,6 +214,12 @@ void apply_option(Options& o, int id, const std::string& value) {
       break;
     case kSymbol:
       o.symbols.push_back(value);
+      break;
+    case kSave:
+      o.save = value;
+      break;
+    case kWav:
+      o.wav = value;
       break;
     case kHelp:
       o.help = true;

@@ -48,6 +48,8 @@ struct Options {
   bool print_cycles = false;
   std::vector<Peek> peeks;
   std::vector<std::string> symbols;
+  std::string save;
+  std::string wav;
 };
 
 // Parses the arguments (without the program name). Throws UsageError.

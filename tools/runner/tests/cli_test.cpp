@@ -301,3 +301,79 @@ TEST(Cli, SymbolsByPlainCppName) {
   EXPECT_EQ(r.out, "vev_Probe = 0x" + hex(*probe.symbol("_Z9vev_Probev")) + "\ntwice(long) = 0x" +
                        hex(*probe.symbol("_Z5twicel")) + "\n");
 }
+
+TEST(Cli, SaveFileSurvivesAPowerCycle) {
+  runner_test::TempDir tmp;
+  const std::string save = tmp.path("saves/game.sav");
+  auto sram_line = [](const Result& r) { return r.out.substr(0, r.out.find('\n')); };
+
+  Result first = run_cli({image("sram.mb"), "--frames", "3", "--save", save});
+  ASSERT_EQ(first.status, EXIT_OK) << first.err;
+  EXPECT_EQ(sram_line(first), "sram ff ff ff ff ff ff ff ff last ff");  // absent file: erased
+  std::string bytes = read_text(save);
+  ASSERT_EQ(bytes.size(), SAVE_MEMORY_SIZE);
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\0SAVE\xff", 6));
+  EXPECT_EQ(uint8_t(bytes.back()), 0x5A);
+
+  Result second = run_cli({image("sram.mb"), "--frames", "3", "--save", save});
+  ASSERT_EQ(second.status, EXIT_OK) << second.err;
+  EXPECT_EQ(sram_line(second), "sram 00 53 41 56 45 ff ff ff last 5a");
+  EXPECT_EQ(read_text(save)[0], 1);
+
+  std::ofstream(tmp.path("short.sav"), std::ios::binary) << "\x07"
+                                                            "AB";
+  Result short_file = run_cli({image("sram.mb"), "--frames", "3", "--save", tmp.path("short.sav")});
+  EXPECT_EQ(sram_line(short_file), "sram 07 41 42 ff ff ff ff ff last ff");
+  EXPECT_EQ(read_text(tmp.path("short.sav")).size(), SAVE_MEMORY_SIZE);
+
+  // A crashing program keeps what the battery memory holds.
+  Result crash = run_cli({image("report_crash.mb"), "--frames", "20", "--save", tmp.path("c.sav")});
+  EXPECT_EQ(crash.status, EXIT_ERROR);
+  EXPECT_EQ(read_text(tmp.path("c.sav")), std::string(SAVE_MEMORY_SIZE, '\xff'));
+}
+
+TEST(Cli, SaveFilesThatCannotBeUsedAreRefusedBeforeTheRun) {
+  runner_test::TempDir tmp;
+  const std::string big(SAVE_MEMORY_SIZE + 1, 'x');
+  std::ofstream(tmp.path("big.sav"), std::ios::binary) << big;
+  std::filesystem::create_directories(tmp.path("dir.sav"));
+  const std::pair<std::string, std::string> cases[] = {
+      {tmp.path("big.sav"), "holds 32769 bytes, more than the 32768 of the save memory"},
+      {tmp.path("dir.sav"), "is a directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
+    Result r = run_cli({image("sram.mb"), "--frames", "3", "--save", path});
+    EXPECT_EQ(r.status, EXIT_ERROR);
+    EXPECT_TRUE(contains(r.err, message)) << r.err;
+    EXPECT_EQ(r.out, "");  // nothing ran
+  }
+  EXPECT_EQ(read_text(tmp.path("big.sav")), big);
+}
+
+TEST(Cli, WavFileHoldsTheSoundOutput) {
+  runner_test::TempDir tmp;
+  Result r = run_cli({image("sound.mb"), "--frames", "70", "--quiet", "--cycles", "--wav",
+                      tmp.path("sub/tone.wav")});
+  ASSERT_EQ(r.status, EXIT_OK) << r.err;
+  runner_test::Wav wav = runner_test::read_wav(tmp.path("sub/tone.wav"));
+  EXPECT_EQ(wav.format, 1);  // PCM
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.rate, AUDIO_SAMPLE_RATE);
+  EXPECT_EQ(wav.bits, 16);
+  EXPECT_EQ(wav.byte_rate, AUDIO_SAMPLE_RATE * 4);
+  EXPECT_EQ(wav.block_align, 4);
+  uint64_t cycles = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "cycles: %lu", &cycles), 1) << r.out;
+  EXPECT_NEAR(double(wav.samples.size() / 2), double(cycles) * AUDIO_SAMPLE_RATE / CPU_FREQUENCY,
+              4);
+  std::vector<int16_t> left;
+  for (size_t i = 0; i < wav.samples.size(); i += 2) left.push_back(wav.samples[i]);
+  const std::vector<int16_t> last_second(left.end() - AUDIO_SAMPLE_RATE, left.end());
+  EXPECT_NEAR(runner_test::zero_crossings(last_second), 2048, 20);
+
+  Result unwritable =
+      run_cli({image("sound.mb"), "--frames", "2", "--wav", tmp.path("sub/tone.wav/x.wav")});
+  EXPECT_EQ(unwritable.status, EXIT_ERROR);
+  EXPECT_TRUE(contains(unwritable.err, "cannot write WAV")) << unwritable.err;
+}

@@ -385,3 +385,71 @@ TEST(Screen, PixelsPngAndBgr555MatchWhatTheProgramDrew) {
   }
   EXPECT_FALSE(emu->save_png(tmp.path("no/such/dir/shot.png")));
 }
+
+// --- save memory -------------------------------------------------------------------
+
+TEST(SaveMemory, StartsErasedAndKeepsWhatTheProgramWroteAcrossAPowerCycle) {
+  for (LoadMode mode : {LoadMode::Multiboot, LoadMode::Cartridge}) {
+    SCOPED_TRACE(int(mode));
+    auto first = quiet(image("sram.mb"), mode);
+    EXPECT_EQ(first->save_memory(), std::vector<uint8_t>(SAVE_MEMORY_SIZE, 0xFF));
+    first->run_frames(2);
+    EXPECT_EQ(first->log_lines().at(0), "sram ff ff ff ff ff ff ff ff last ff");
+    std::vector<uint8_t> saved = first->save_memory();
+    ASSERT_EQ(saved.size(), SAVE_MEMORY_SIZE);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 5), std::string("\0SAVE", 5));
+    EXPECT_EQ(saved[SAVE_MEMORY_SIZE - 1], 0x5A);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), 0xFF), long(SAVE_MEMORY_SIZE - 6));
+
+    auto second = quiet(image("sram.mb"), mode);
+    second->set_save_memory(saved);
+    second->run_frames(2);
+    EXPECT_EQ(second->log_lines().at(0), "sram 00 53 41 56 45 ff ff ff last 5a");
+    EXPECT_EQ(second->save_memory()[0], 1);  // the second power-on
+  }
+}
+
+TEST(SaveMemory, ShortContentsLeaveTheRestErasedAndLongOnesAreRefused) {
+  auto emu = quiet(image("sram.mb"));
+  emu->set_save_memory({7, 'A', 'B'});
+  emu->run_frames(2);
+  EXPECT_EQ(emu->log_lines().at(0), "sram 07 41 42 ff ff ff ff ff last ff");
+  EXPECT_THROW(emu->set_save_memory(std::vector<uint8_t>(SAVE_MEMORY_SIZE + 1, 0)),
+               std::invalid_argument);
+}
+
+// --- sound -------------------------------------------------------------------------
+
+TEST(Audio, CapturesTheSquareWaveAtItsPitchAfterSilence) {
+  auto emu = quiet(image("sound.mb"));
+  emu->start_audio_capture();
+  emu->run_frames(70);
+  const std::vector<int16_t>& audio = emu->captured_audio();
+  const double expected = double(emu->cycles()) * AUDIO_SAMPLE_RATE / CPU_FREQUENCY;
+  EXPECT_NEAR(double(audio.size() / 2), expected, 4);
+
+  std::vector<int16_t> left, right;
+  for (size_t i = 0; i + 1 < audio.size(); i += 2) {
+    left.push_back(audio[i]);
+    right.push_back(audio[i + 1]);
+  }
+  EXPECT_EQ(left, right);
+  const size_t per_frame = size_t(AUDIO_SAMPLE_RATE * CYCLES_PER_FRAME / CPU_FREQUENCY);
+  // The program starts the tone in its tenth frame: nothing before it.
+  EXPECT_TRUE(std::all_of(left.begin(), left.begin() + long(8 * per_frame),
+                          [](int16_t s) { return s == 0; }));
+  // 1024 Hz: 2048 sign changes a second.
+  const std::vector<int16_t> tone(left.begin() + long(12 * per_frame), left.end());
+  const double seconds = double(tone.size()) / AUDIO_SAMPLE_RATE;
+  EXPECT_NEAR(runner_test::zero_crossings(tone) / seconds, 2048, 2048 * 0.01);
+  EXPECT_GT(*std::max_element(tone.begin(), tone.end()), 2000);
+}
+
+TEST(Audio, SilentProgramGivesSilence) {
+  auto emu = quiet(image("basic.mb"));
+  emu->start_audio_capture();
+  emu->run_frames(10);
+  const std::vector<int16_t>& audio = emu->captured_audio();
+  EXPECT_GT(audio.size(), 2 * 9 * 540u);
+  EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t s) { return s == 0; }));
+}
