@@ -36,11 +36,13 @@ ExternalProject_Add(gba_images
   DEPENDS gba-assetconv
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  USES_TERMINAL_BUILD ON)
+  USES_TERMINAL_BUILD ON
+  STEP_TARGETS configure)
 set(GBA_IMAGE ${CMAKE_BINARY_DIR}/gba_tumbler.mb)
 
 add_subdirectory(tools/runner)
 add_subdirectory(debug)
+add_subdirectory(tools/tumbler)
 add_subdirectory(tests/host)
 add_subdirectory(tests/e2e)
 

@@ -33,8 +33,10 @@ uint16_t keys_at(const std::vector<KeyStep>& steps, uint64_t frame);
 std::optional<std::pair<uint64_t, uint64_t>> parse_summary(const std::string& line);
 // "bench <name>\t<cycles>" -> {name, cycles}.
 std::optional<std::pair<std::string, uint64_t>> parse_bench(const std::string& line);
-// The contents of a JSON string literal (without the quotes).
-std::string json_escape(const std::string& text);
+// Benchmark results in the order of their first report.
+using BenchResults = std::vector<std::pair<std::string, uint64_t>>;
+// The JSON object {NAME: CYCLES, ...} of the results, indented by two, ending in a newline.
+std::string bench_json(const BenchResults& bench);
 
 // Runs the CLI with args (without the program name). Program log lines and
 // reports go to out, diagnostics to err. Returns the exit code.

@@ -2,11 +2,12 @@
 
 #include "gif_writer.h"
 
-#include <elf.h>
 #include <png.h>
 
 #include <mgba-util/vfs.h>
+#include <mgba/core/blip_buf.h>
 #include <mgba/core/core.h>
+#include <mgba/core/interface.h>
 #include <mgba/core/log.h>
 #include <mgba/core/timing.h>
 #include <mgba/flags.h>
@@ -19,8 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace gbaemu {
@@ -29,25 +28,12 @@ namespace {
 
 constexpr uint32_t kIoBase = 0x04000000;
 constexpr uint32_t kIoSize = 0x400;
-constexpr size_t kMaxImageSize = 32u << 20;
 constexpr size_t kMaxDiagnostics = 200;
 
 std::string hex32(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08" PRIX32, v);
   return buf;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open image '" + path + "': " + std::strerror(errno));
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read image '" + path + "'");
-  return data;
-}
-
-bool is_elf(const std::vector<uint8_t>& file) {
-  return file.size() >= 4 && std::memcmp(file.data(), ELFMAG, SELFMAG) == 0;
 }
 
 }  // namespace
@@ -91,117 +77,18 @@ mLogger g_logger = {EmulatorHooks::log, nullptr};
 
 }  // namespace
 
-// --- image loading ---------------------------------------------------------
-
-Image parse_elf(const std::vector<uint8_t>& file) {
-  auto fail = [](const std::string& why) { throw std::runtime_error("bad ELF image: " + why); };
-  if (file.size() < sizeof(Elf32_Ehdr) || !is_elf(file)) fail("not an ELF file");
-  Elf32_Ehdr eh;
-  std::memcpy(&eh, file.data(), sizeof eh);
-  if (eh.e_ident[EI_CLASS] != ELFCLASS32 || eh.e_ident[EI_DATA] != ELFDATA2LSB ||
-      eh.e_machine != EM_ARM)
-    fail("not a 32-bit little-endian ARM executable");
-
-  auto in_file = [&](uint64_t off, uint64_t len) {
-    return off <= file.size() && len <= file.size() - off;
-  };
-
-  Image img;
-  img.from_elf = true;
-
-  // Loadable segments, laid out by physical (load) address like objcopy -O binary.
-  struct Seg {
-    uint32_t addr, offset, size;
-  };
-  std::vector<Seg> segs;
-  if (eh.e_phentsize != sizeof(Elf32_Phdr) && eh.e_phnum) fail("unexpected program header size");
-  if (!in_file(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf32_Phdr)))
-    fail("truncated program headers");
-  for (unsigned i = 0; i < eh.e_phnum; ++i) {
-    Elf32_Phdr ph;
-    std::memcpy(&ph, file.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
-    if (ph.p_type != PT_LOAD || ph.p_filesz == 0) continue;
-    if (!in_file(ph.p_offset, ph.p_filesz)) fail("segment outside the file");
-    segs.push_back({ph.p_paddr, ph.p_offset, ph.p_filesz});
-  }
-  if (segs.empty()) fail("no loadable segments");
-  uint32_t lo = UINT32_MAX;
-  uint64_t hi = 0;
-  for (const Seg& s : segs) {
-    lo = std::min(lo, s.addr);
-    hi = std::max(hi, uint64_t(s.addr) + s.size);
-  }
-  if (hi - lo > kMaxImageSize) fail("loadable segments span more than 32 MiB");
-  img.link_base = lo;
-  img.bytes.assign(hi - lo, 0);
-  for (const Seg& s : segs) std::memcpy(&img.bytes[s.addr - lo], file.data() + s.offset, s.size);
-
-  // Symbol table.
-  if (eh.e_shnum && eh.e_shentsize == sizeof(Elf32_Shdr) &&
-      in_file(eh.e_shoff, uint64_t(eh.e_shnum) * sizeof(Elf32_Shdr))) {
-    auto section = [&](unsigned i) {
-      Elf32_Shdr sh;
-      std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
-      return sh;
-    };
-    for (unsigned i = 0; i < eh.e_shnum; ++i) {
-      Elf32_Shdr sh = section(i);
-      if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= eh.e_shnum) continue;
-      Elf32_Shdr strtab = section(sh.sh_link);
-      if (!in_file(sh.sh_offset, sh.sh_size) || !in_file(strtab.sh_offset, strtab.sh_size))
-        continue;
-      const char* names = reinterpret_cast<const char*>(file.data() + strtab.sh_offset);
-      for (uint32_t off = 0; off + sizeof(Elf32_Sym) <= sh.sh_size; off += sizeof(Elf32_Sym)) {
-        Elf32_Sym sym;
-        std::memcpy(&sym, file.data() + sh.sh_offset + off, sizeof sym);
-        int type = ELF32_ST_TYPE(sym.st_info);
-        if (sym.st_shndx == SHN_UNDEF || sym.st_name >= strtab.sh_size || type == STT_SECTION ||
-            type == STT_FILE)
-          continue;
-        const char* name = names + sym.st_name;
-        size_t len = strnlen(name, strtab.sh_size - sym.st_name);
-        if (len == 0 || len == strtab.sh_size - sym.st_name) continue;
-        if (ELF32_ST_BIND(sym.st_info) == STB_LOCAL)
-          img.symbols.emplace(std::string(name, len), sym.st_value);
-        else
-          img.symbols[std::string(name, len)] = sym.st_value;
-      }
-    }
-  }
-  return img;
-}
-
-Image load_image(const std::string& path) {
-  std::vector<uint8_t> file = read_file(path);
-  if (file.empty()) throw std::runtime_error("image '" + path + "' is empty");
-  if (is_elf(file)) {
-    try {
-      return parse_elf(file);
-    } catch (const std::runtime_error& e) {
-      throw std::runtime_error(path + ": " + e.what());
-    }
-  }
-  if (file.size() > kMaxImageSize)
-    throw std::runtime_error("image '" + path + "' is larger than 32 MiB");
-  Image img;
-  img.bytes = std::move(file);
-  std::filesystem::path elf = std::filesystem::path(path).replace_extension(".elf");
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(elf, ec)) {
-    try {
-      img.symbols = parse_elf(read_file(elf.string())).symbols;
-    } catch (const std::runtime_error&) {
-      // A broken neighbour only costs the symbols.
-    }
-  }
-  return img;
-}
-
 // --- Emulator --------------------------------------------------------------
 
 struct Emulator::Core {
+  // The audio stream mGBA calls when its sample buffer is full; owner drains it.
+  struct AudioStream {
+    mAVStream stream{};
+    Emulator* owner = nullptr;
+  };
+
   mCore* core = nullptr;
   mCoreCallbacks callbacks{};
+  AudioStream audio;
   GBA* gba() const { return static_cast<GBA*>(core->board); }
   ~Core() {
     if (core) {
@@ -229,6 +116,9 @@ Emulator::Emulator(const std::string& image_path, LoadMode mode)
     if (image_.from_elf && image_.link_base != MULTIBOOT_BASE)
       throw std::runtime_error("ELF '" + image_path + "' loads at " + hex32(image_.link_base) +
                                ", not at 0x02000000, so it cannot be multibooted");
+    if (!image_.from_elf)
+      if (const std::string problem = multiboot_header_problem(image_.bytes); !problem.empty())
+        throw std::runtime_error("image '" + image_path + "' cannot be multibooted: " + problem);
   }
 
   static bool logger_installed = false;
@@ -256,6 +146,7 @@ void Emulator::boot() {
   mCoreConfigSetValue(&core->config, "idleOptimization", "ignore");
   mCoreConfigSetIntValue(&core->config, "useBios", 0);
   mCoreConfigSetIntValue(&core->config, "skipBios", 1);
+  mCoreConfigSetIntValue(&core->config, "volume", 0x100);  // full scale: the default is mute
   mCoreLoadForeignConfig(core, &core->config);
 
   core->setVideoBuffer(core, reinterpret_cast<color_t*>(video_.data()), SCREEN_WIDTH);
@@ -274,6 +165,9 @@ void Emulator::boot() {
   core->addCoreCallbacks(core, &core_->callbacks);
 
   core->reset(core);
+  // The cartridge has battery-backed SRAM (not flash or EEPROM), whatever the image's code
+  // suggests to mGBA's detection; it starts erased.
+  GBASavedataForceType(&core_->gba()->memory.savedata, SAVEDATA_SRAM);
   if (mode_ == LoadMode::Multiboot) {
     // GBALoadMB copied the image already; copy it again so that it does
     // not depend on how mGBA's reset treats EWRAM.
@@ -318,6 +212,7 @@ void Emulator::run_frame_or_stop() {
 }
 
 void Emulator::after_frame() {
+  if (capturing_audio_) drain_audio();
   if (gif_ && (frame() - gif_start_frame_) % uint64_t(gif_every_) == 0) {
     std::vector<uint16_t> frame555(video_.size());
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
@@ -402,9 +297,7 @@ uint16_t Emulator::io(uint32_t addr) const {
 }
 
 std::optional<uint32_t> Emulator::symbol(const std::string& name) const {
-  auto it = image_.symbols.find(name);
-  if (it == image_.symbols.end()) return std::nullopt;
-  return it->second;
+  return image_.symbols.find(name);
 }
 
 uint32_t Emulator::pixel_rgb(int x, int y) const {
@@ -460,6 +353,55 @@ bool Emulator::finish_gif() {
   bool ok = gif_->finish(frame());
   gif_.reset();
   return ok;
+}
+
+std::vector<uint8_t> Emulator::save_memory() const {
+  const GBASavedata& save = core_->gba()->memory.savedata;
+  const size_t size = std::min(GBASavedataSize(&save), SAVE_MEMORY_SIZE);
+  return std::vector<uint8_t>(save.data, save.data + size);
+}
+
+void Emulator::set_save_memory(const std::vector<uint8_t>& bytes) {
+  GBASavedata& save = core_->gba()->memory.savedata;
+  const size_t size = std::min(GBASavedataSize(&save), SAVE_MEMORY_SIZE);
+  if (bytes.size() > size)
+    throw std::invalid_argument("save memory holds " + std::to_string(size) + " bytes, not " +
+                                std::to_string(bytes.size()));
+  if (!bytes.empty()) std::memcpy(save.data, bytes.data(), bytes.size());
+  std::memset(save.data + bytes.size(), 0xFF, size - bytes.size());
+}
+
+void Emulator::start_audio_capture() {
+  mCore* core = core_->core;
+  for (int channel = 0; channel < 2; ++channel) {
+    blip_t* buffer = core->getAudioChannel(core, channel);
+    blip_set_rates(buffer, core->frequency(core), AUDIO_SAMPLE_RATE);
+    blip_clear(buffer);
+  }
+  core_->audio.owner = this;
+  core_->audio.stream.postAudioBuffer = [](mAVStream* stream, blip_t*, blip_t*) {
+    reinterpret_cast<Core::AudioStream*>(stream)->owner->drain_audio();
+  };
+  core->setAVStream(core, &core_->audio.stream);
+  audio_.clear();
+  capturing_audio_ = true;
+}
+
+const std::vector<int16_t>& Emulator::captured_audio() {
+  if (capturing_audio_) drain_audio();
+  return audio_;
+}
+
+void Emulator::drain_audio() {
+  mCore* core = core_->core;
+  blip_t* left = core->getAudioChannel(core, 0);
+  blip_t* right = core->getAudioChannel(core, 1);
+  const int available = std::min(blip_samples_avail(left), blip_samples_avail(right));
+  if (available <= 0) return;
+  const size_t start = audio_.size();
+  audio_.resize(start + 2 * size_t(available));
+  blip_read_samples(left, audio_.data() + start, available, 1);
+  blip_read_samples(right, audio_.data() + start + 1, available, 1);
 }
 
 void Emulator::request_stop() {

@@ -11,8 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "image.h"
 
 namespace gbaemu {
 
@@ -38,30 +39,16 @@ constexpr uint16_t KEY_R = 1 << 8;
 constexpr uint16_t KEY_L = 1 << 9;
 constexpr uint16_t KEY_MASK = 0x03FF;
 
+// The cartridge's battery-backed static RAM at 0x0E000000 (8-bit bus).
+constexpr uint32_t SAVE_MEMORY_BASE = 0x0E000000;
+constexpr size_t SAVE_MEMORY_SIZE = 32 * 1024;
+// Sound output: stereo 16-bit samples at the hardware's default sampling rate.
+constexpr int AUDIO_SAMPLE_RATE = 32768;
+
 constexpr int SCREEN_WIDTH = 240;
 constexpr int SCREEN_HEIGHT = 160;
 constexpr uint64_t CYCLES_PER_FRAME = 280896;  // 228 lines x 1232 cycles
 constexpr uint64_t CPU_FREQUENCY = 1u << 24;   // 16.78 MHz
-
-constexpr uint32_t MULTIBOOT_BASE = 0x02000000;
-constexpr uint32_t CARTRIDGE_BASE = 0x08000000;
-constexpr uint32_t MULTIBOOT_MAX_SIZE = 256 * 1024;
-
-// An image prepared for loading: the flat bytes, the address they were
-// linked for (lowest load address of an ELF; 0x02000000 for a .mb), and the
-// ELF symbol table if one was found.
-struct Image {
-  std::vector<uint8_t> bytes;
-  uint32_t link_base = MULTIBOOT_BASE;
-  bool from_elf = false;
-  std::unordered_map<std::string, uint32_t> symbols;  // a global wins over same-named locals
-};
-
-// Reads a .mb/.gba (raw) or .elf file. For a raw image the symbols come from
-// the .elf with the same stem beside it, if present. Throws std::runtime_error.
-Image load_image(const std::string& path);
-// Parses an ELF32 ARM executable held in memory. Throws std::runtime_error.
-Image parse_elf(const std::vector<uint8_t>& file);
 
 class Emulator {
  public:
@@ -108,8 +95,11 @@ class Emulator {
   // also holds the last value written to write-only registers.
   uint16_t io(uint32_t addr) const;
 
-  // Symbol from the image's ELF symbol table (Thumb functions keep bit 0).
+  // Symbol from the image's ELF symbol table (Thumb functions keep bit 0): a C or mangled name,
+  // or a demangled C++ name with or without its parameter list ("vev_Init", "ns::f(int)").
   std::optional<uint32_t> symbol(const std::string& name) const;
+  // True when `name` is a demangled name shared by several addresses (overloads).
+  bool symbol_ambiguous(const std::string& name) const { return image_.symbols.ambiguous(name); }
 
   // Screen: 240x160 pixels, 0x00BBGGRR (top byte undefined in pixels(),
   // masked by pixel_rgb). After a run stopped mid-frame, the lines below
@@ -124,6 +114,18 @@ class Emulator {
   void start_gif(const std::string& path, int every_n_frames = 2);
   bool finish_gif();  // false if writing failed
   bool recording_gif() const { return gif_ != nullptr; }
+
+  // Save memory: every image runs with 32 KiB of battery-backed SRAM, erased (all 0xFF) at start.
+  std::vector<uint8_t> save_memory() const;
+  // Replaces its contents (power off, change the battery memory, power on: call before running).
+  // Shorter contents leave the rest erased; longer ones throw std::invalid_argument.
+  void set_save_memory(const std::vector<uint8_t>& bytes);
+
+  // Sound output capture: from start_audio_capture() on, every sample the console plays is kept,
+  // interleaved left/right, at AUDIO_SAMPLE_RATE.
+  void start_audio_capture();
+  const std::vector<int16_t>& captured_audio();
+  bool capturing_audio() const { return capturing_audio_; }
 
   // Program debug log (lines sent through the 0x04FFF600 debug registers).
   // Lines of these forms are requests to the runner, answered before the
@@ -161,6 +163,7 @@ class Emulator {
   void fail(const std::string& why, bool crash);
   void interrupt_cpu();
   void become_log_target();
+  void drain_audio();
 
   std::unique_ptr<Core> core_;
   LoadMode mode_ = LoadMode::Auto;
@@ -182,6 +185,8 @@ class Emulator {
   std::unique_ptr<GifWriter> gif_;
   uint64_t gif_start_frame_ = 0;
   int gif_every_ = 2;
+  bool capturing_audio_ = false;
+  std::vector<int16_t> audio_;
 };
 
 }  // namespace gbaemu

@@ -113,17 +113,23 @@ TEST(ReportLines, BenchLinesSplitAtTheLastTab) {
   for (const auto& [line, want] : cases) EXPECT_EQ(parse_bench(line), want) << line;
 }
 
-TEST(ReportLines, JsonEscaping) {
+TEST(ReportLines, BenchJsonEscapesNamesAndKeepsTheirOrder) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain name", "plain name"},
       {"q\"uote", "q\\\"uote"},
       {"back\\slash", "back\\\\slash"},
       {"tab\there\nnl", "tab\\there\\nnl"},
       {std::string("nul\0x", 5), "nul\\u0000x"},
-      {"\x1f\x7f", "\\u001f\\u007f"},
+      {"\x1f", "\\u001f"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"bad \xff byte", "bad \xef\xbf\xbd byte"},  // not UTF-8: U+FFFD
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(json_escape(in), want);
+  for (const auto& [name, escaped] : cases) {
+    SCOPED_TRACE(escaped);
+    EXPECT_EQ(bench_json({{name, 42}}), "{\n  \"" + escaped + "\": 42\n}\n");
+  }
+  EXPECT_EQ(bench_json({}), "{}\n");
+  EXPECT_EQ(bench_json({{"z", 1}, {"a", 2}}), "{\n  \"z\": 1,\n  \"a\": 2\n}\n");
 }
 
 // --- whole runs --------------------------------------------------------------------
@@ -157,12 +163,26 @@ TEST(Cli, ExitStatusAndReasonForEachOutcome) {
       {{image("basic.mb"), image("basic.mb")}, EXIT_ERROR, "more than one image"},
       {{image("basic.mb"), "--bogus"}, EXIT_ERROR, "unknown option '--bogus'"},
       {{image("basic.mb"), "--frames"}, EXIT_ERROR, "--frames needs a value"},
+      {{image("basic.mb"), "--frames", "--quiet"}, EXIT_ERROR, "--frames needs a value"},
+      {{image("basic.mb"), "--quiet=1"}, EXIT_ERROR, "--quiet takes no value"},
+      {{image("basic.mb"), "-x"}, EXIT_ERROR, "unknown option '-x'"},
       {{image("basic.mb"), "--frames", "ten"}, EXIT_ERROR, "bad frame count"},
       {{image("basic.mb"), "--load", "tape"}, EXIT_ERROR, "--load must be auto, mb or rom"},
       {{image("basic.mb"), "--keys", "1:Q:1"}, EXIT_ERROR, "unknown key 'Q'"},
       {{image("basic.mb"), "--keys", "no-such-key-file"}, EXIT_ERROR, "cannot read key script"},
       {{image("basic.mb"), "--shot", "5"}, EXIT_ERROR, "--shot needs FRAME:PATH"},
       {{image("basic.mb"), "--peek", "zz:4"}, EXIT_ERROR, "bad address"},
+      {{image("basic.mb"), "--peek", "fffffffc:5"},
+       EXIT_ERROR,
+       "--peek fffffffc:5 runs past the end of the 32-bit address space"},
+      {{image("basic.mb"), "--frames", "0"}, EXIT_ERROR, "--frames must be at least 1"},
+      {{image("report_pass.mb"), "--until-done", "--max-frames", "0"},
+       EXIT_ERROR,
+       "--max-frames must be at least 1"},
+      {{image("cxx_names.elf"), "--symbol", "twice"}, EXIT_ERROR, "names several functions"},
+      {{RUNNER_SOURCE_DIR "/tests/images/basic.c"},
+       EXIT_ERROR,
+       "basic.c' is neither an ARM ELF file nor a GBA image"},
       {{image("basic.mb"), "--gif-every", "3"}, EXIT_ERROR, "--gif-every needs --gif"},
       {{image("basic.mb"), "--symbol", "nope"}, EXIT_ERROR, "symbol 'nope' not found"},
   };
@@ -176,6 +196,15 @@ TEST(Cli, ExitStatusAndReasonForEachOutcome) {
       EXPECT_EQ(r.err, "");
     else
       EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+  }
+}
+
+TEST(Cli, HelpGoesToStandardOutputWithSuccess) {
+  for (const char* flag : {"--help", "-h"}) {
+    Result r = run_cli({image("basic.mb"), flag});
+    EXPECT_EQ(r.status, EXIT_OK);
+    EXPECT_EQ(r.out.rfind("usage: gba-runner IMAGE", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
   }
 }
 
@@ -262,4 +291,89 @@ TEST(Cli, ScreenshotsGifSymbolsAndCycles) {
       << r.out;
   EXPECT_GT(cycles, 9 * CYCLES_PER_FRAME);
   EXPECT_LT(cycles, 10 * CYCLES_PER_FRAME);
+}
+
+TEST(Cli, SymbolsByPlainCppName) {
+  Emulator probe(image("cxx_names.elf"));
+  Result r = run_cli(
+      {image("cxx_names.mb"), "--frames", "1", "--symbol", "vev_Probe", "--symbol", "twice(long)"});
+  ASSERT_EQ(r.status, EXIT_OK) << r.err;
+  EXPECT_EQ(r.out, "vev_Probe = 0x" + hex(*probe.symbol("_Z9vev_Probev")) + "\ntwice(long) = 0x" +
+                       hex(*probe.symbol("_Z5twicel")) + "\n");
+}
+
+TEST(Cli, SaveFileSurvivesAPowerCycle) {
+  runner_test::TempDir tmp;
+  const std::string save = tmp.path("saves/game.sav");
+  auto sram_line = [](const Result& r) { return r.out.substr(0, r.out.find('\n')); };
+
+  Result first = run_cli({image("sram.mb"), "--frames", "3", "--save", save});
+  ASSERT_EQ(first.status, EXIT_OK) << first.err;
+  EXPECT_EQ(sram_line(first), "sram ff ff ff ff ff ff ff ff last ff");  // absent file: erased
+  std::string bytes = read_text(save);
+  ASSERT_EQ(bytes.size(), SAVE_MEMORY_SIZE);
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\0SAVE\xff", 6));
+  EXPECT_EQ(uint8_t(bytes.back()), 0x5A);
+
+  Result second = run_cli({image("sram.mb"), "--frames", "3", "--save", save});
+  ASSERT_EQ(second.status, EXIT_OK) << second.err;
+  EXPECT_EQ(sram_line(second), "sram 00 53 41 56 45 ff ff ff last 5a");
+  EXPECT_EQ(read_text(save)[0], 1);
+
+  std::ofstream(tmp.path("short.sav"), std::ios::binary) << "\x07"
+                                                            "AB";
+  Result short_file = run_cli({image("sram.mb"), "--frames", "3", "--save", tmp.path("short.sav")});
+  EXPECT_EQ(sram_line(short_file), "sram 07 41 42 ff ff ff ff ff last ff");
+  EXPECT_EQ(read_text(tmp.path("short.sav")).size(), SAVE_MEMORY_SIZE);
+
+  // A crashing program keeps what the battery memory holds.
+  Result crash = run_cli({image("report_crash.mb"), "--frames", "20", "--save", tmp.path("c.sav")});
+  EXPECT_EQ(crash.status, EXIT_ERROR);
+  EXPECT_EQ(read_text(tmp.path("c.sav")), std::string(SAVE_MEMORY_SIZE, '\xff'));
+}
+
+TEST(Cli, SaveFilesThatCannotBeUsedAreRefusedBeforeTheRun) {
+  runner_test::TempDir tmp;
+  const std::string big(SAVE_MEMORY_SIZE + 1, 'x');
+  std::ofstream(tmp.path("big.sav"), std::ios::binary) << big;
+  std::filesystem::create_directories(tmp.path("dir.sav"));
+  const std::pair<std::string, std::string> cases[] = {
+      {tmp.path("big.sav"), "holds 32769 bytes, more than the 32768 of the save memory"},
+      {tmp.path("dir.sav"), "is a directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
+    Result r = run_cli({image("sram.mb"), "--frames", "3", "--save", path});
+    EXPECT_EQ(r.status, EXIT_ERROR);
+    EXPECT_TRUE(contains(r.err, message)) << r.err;
+    EXPECT_EQ(r.out, "");  // nothing ran
+  }
+  EXPECT_EQ(read_text(tmp.path("big.sav")), big);
+}
+
+TEST(Cli, WavFileHoldsTheSoundOutput) {
+  runner_test::TempDir tmp;
+  Result r = run_cli({image("sound.mb"), "--frames", "70", "--quiet", "--cycles", "--wav",
+                      tmp.path("sub/tone.wav")});
+  ASSERT_EQ(r.status, EXIT_OK) << r.err;
+  runner_test::Wav wav = runner_test::read_wav(tmp.path("sub/tone.wav"));
+  EXPECT_EQ(wav.format, 1);  // PCM
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.rate, AUDIO_SAMPLE_RATE);
+  EXPECT_EQ(wav.bits, 16);
+  EXPECT_EQ(wav.byte_rate, AUDIO_SAMPLE_RATE * 4);
+  EXPECT_EQ(wav.block_align, 4);
+  uint64_t cycles = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "cycles: %lu", &cycles), 1) << r.out;
+  EXPECT_NEAR(double(wav.samples.size() / 2), double(cycles) * AUDIO_SAMPLE_RATE / CPU_FREQUENCY,
+              4);
+  std::vector<int16_t> left;
+  for (size_t i = 0; i < wav.samples.size(); i += 2) left.push_back(wav.samples[i]);
+  const std::vector<int16_t> last_second(left.end() - AUDIO_SAMPLE_RATE, left.end());
+  EXPECT_NEAR(runner_test::zero_crossings(last_second), 2048, 20);
+
+  Result unwritable =
+      run_cli({image("sound.mb"), "--frames", "2", "--wav", tmp.path("sub/tone.wav/x.wav")});
+  EXPECT_EQ(unwritable.status, EXIT_ERROR);
+  EXPECT_TRUE(contains(unwritable.err, "cannot write WAV")) << unwritable.err;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 using namespace gbaemu;
@@ -22,6 +23,11 @@ std::unique_ptr<Emulator> quiet(const std::string& path, LoadMode mode = LoadMod
   auto emu = std::make_unique<Emulator>(path, mode);
   emu->echo_log = false;
   return emu;
+}
+
+std::vector<char> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const std::vector<std::string> kBasicLines = {"hello from basic", "a warning line",
@@ -68,17 +74,25 @@ TEST(Loading, CartridgeImageIsMappedAt0x08000000BeforeItCopiesItself) {
 
 TEST(Loading, BadImagesThrowClearErrors) {
   runner_test::TempDir tmp;
-  std::ifstream in(image("basic.elf"), std::ios::binary);
-  std::vector<char> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<char> elf = read_bytes(image("basic.elf"));
   auto write = [&](const std::string& name, const std::vector<char>& bytes) {
     std::ofstream(tmp.path(name), std::ios::binary)
         .write(bytes.data(), std::streamsize(bytes.size()));
     return tmp.path(name);
   };
-  std::vector<char> big_mb(300 * 1024, 0);
+  std::vector<char> big_mb = read_bytes(image("basic.mb"));
+  big_mb.resize(300 * 1024);
   std::vector<char> header_only(elf.begin(), elf.begin() + 52);
   std::vector<char> not_arm = elf;
-  not_arm[18] = 3;  // e_machine = x86
+  not_arm[18] = 3;                                                  // e_machine = x86
+  std::vector<char> cut_segment(elf.begin(), elf.begin() + 0x100);  // headers, half a segment
+  std::vector<char> text(400, 'x');                                 // README-like: no header at all
+  std::vector<char> png = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+  png.resize(400, 0);
+  std::vector<char> no_fixed_byte = read_bytes(image("basic.mb"));
+  no_fixed_byte[0xB2] = 0;
+  std::vector<char> no_multiboot_entry = read_bytes(image("basic.mb"));
+  no_multiboot_entry[0xC3] = 0;  // the branch at 0xC0 becomes another instruction
 
   struct Case {
     std::string path;
@@ -91,6 +105,14 @@ TEST(Loading, BadImagesThrowClearErrors) {
       {write("cut.elf", header_only), LoadMode::Auto, "bad ELF image"},
       {write("x86.elf", not_arm), LoadMode::Auto, "not a 32-bit little-endian ARM"},
       {write("big.mb", big_mb), LoadMode::Multiboot, "too large for multiboot"},
+      {write("cut_segment.elf", cut_segment), LoadMode::Auto, "segment outside the file"},
+      {write("README.md", text), LoadMode::Auto,
+       "'" + tmp.path("README.md") + "' is neither an ARM ELF file nor a GBA image"},
+      {write("picture.png", png), LoadMode::Cartridge, "no branch instruction at offset 0"},
+      {write("short.gba", {'\0', '\0', '\0', '\xEA'}), LoadMode::Auto, "too short"},
+      {write("no96.mb", no_fixed_byte), LoadMode::Auto, "header byte 0xB2 is not 0x96"},
+      {write("noentry.mb", no_multiboot_entry), LoadMode::Multiboot,
+       "no branch at the multiboot entry 0xC0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -103,6 +125,43 @@ TEST(Loading, BadImagesThrowClearErrors) {
   }
   // Too big for multiboot: Auto falls back to the cartridge.
   EXPECT_EQ(Emulator(tmp.path("big.mb")).load_mode(), LoadMode::Cartridge);
+  // A cartridge needs no multiboot entry.
+  EXPECT_EQ(Emulator(tmp.path("noentry.mb"), LoadMode::Cartridge).load_mode(), LoadMode::Cartridge);
+}
+
+TEST(Loading, ElfWithABrokenSectionTableLoadsWithoutSymbols) {
+  runner_test::TempDir tmp;
+  std::vector<char> elf = read_bytes(image("basic.elf"));
+  const uint32_t far = 0xFFFFFF00;  // e_shoff past the end of the file
+  std::memcpy(&elf[32], &far, 4);
+  std::ofstream(tmp.path("broken.elf"), std::ios::binary)
+      .write(elf.data(), std::streamsize(elf.size()));
+  auto emu = quiet(tmp.path("broken.elf"));
+  EXPECT_FALSE(emu->symbol("frames_seen"));
+  emu->run_frames(3);
+  EXPECT_EQ(emu->log_lines(), kBasicLines);
+}
+
+TEST(Loading, PlainCppNamesFindTheirMangledSymbols) {
+  auto emu = quiet(image("cxx_names.elf"));
+  const std::pair<const char*, const char*> same[] = {
+      {"vev_Probe", "_Z9vev_Probev"},
+      {"vev_Probe()", "_Z9vev_Probev"},
+      {"probe::counter", "_ZN5probe7counterE"},
+      {"twice(int)", "_Z5twicei"},
+      {"twice(long)", "_Z5twicel"},
+  };
+  for (const auto& [plain, mangled] : same) {
+    SCOPED_TRACE(plain);
+    ASSERT_TRUE(emu->symbol(mangled));
+    EXPECT_EQ(emu->symbol(plain), emu->symbol(mangled));
+    EXPECT_FALSE(emu->symbol_ambiguous(plain));
+  }
+  EXPECT_NE(emu->symbol("twice(int)"), emu->symbol("twice(long)"));
+  EXPECT_FALSE(emu->symbol("twice"));  // two overloads: no single answer
+  EXPECT_TRUE(emu->symbol_ambiguous("twice"));
+  EXPECT_TRUE(emu->symbol("main"));
+  EXPECT_FALSE(emu->symbol("counter"));
 }
 
 TEST(Loading, SymbolsComeFromTheElfOrTheElfBesideTheMb) {
@@ -325,4 +384,72 @@ TEST(Screen, PixelsPngAndBgr555MatchWhatTheProgramDrew) {
     EXPECT_EQ(png.at(c.x, c.y), runner_test::expand_bgr555(c.colour));
   }
   EXPECT_FALSE(emu->save_png(tmp.path("no/such/dir/shot.png")));
+}
+
+// --- save memory -------------------------------------------------------------------
+
+TEST(SaveMemory, StartsErasedAndKeepsWhatTheProgramWroteAcrossAPowerCycle) {
+  for (LoadMode mode : {LoadMode::Multiboot, LoadMode::Cartridge}) {
+    SCOPED_TRACE(int(mode));
+    auto first = quiet(image("sram.mb"), mode);
+    EXPECT_EQ(first->save_memory(), std::vector<uint8_t>(SAVE_MEMORY_SIZE, 0xFF));
+    first->run_frames(2);
+    EXPECT_EQ(first->log_lines().at(0), "sram ff ff ff ff ff ff ff ff last ff");
+    std::vector<uint8_t> saved = first->save_memory();
+    ASSERT_EQ(saved.size(), SAVE_MEMORY_SIZE);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 5), std::string("\0SAVE", 5));
+    EXPECT_EQ(saved[SAVE_MEMORY_SIZE - 1], 0x5A);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), 0xFF), long(SAVE_MEMORY_SIZE - 6));
+
+    auto second = quiet(image("sram.mb"), mode);
+    second->set_save_memory(saved);
+    second->run_frames(2);
+    EXPECT_EQ(second->log_lines().at(0), "sram 00 53 41 56 45 ff ff ff last 5a");
+    EXPECT_EQ(second->save_memory()[0], 1);  // the second power-on
+  }
+}
+
+TEST(SaveMemory, ShortContentsLeaveTheRestErasedAndLongOnesAreRefused) {
+  auto emu = quiet(image("sram.mb"));
+  emu->set_save_memory({7, 'A', 'B'});
+  emu->run_frames(2);
+  EXPECT_EQ(emu->log_lines().at(0), "sram 07 41 42 ff ff ff ff ff last ff");
+  EXPECT_THROW(emu->set_save_memory(std::vector<uint8_t>(SAVE_MEMORY_SIZE + 1, 0)),
+               std::invalid_argument);
+}
+
+// --- sound -------------------------------------------------------------------------
+
+TEST(Audio, CapturesTheSquareWaveAtItsPitchAfterSilence) {
+  auto emu = quiet(image("sound.mb"));
+  emu->start_audio_capture();
+  emu->run_frames(70);
+  const std::vector<int16_t>& audio = emu->captured_audio();
+  const double expected = double(emu->cycles()) * AUDIO_SAMPLE_RATE / CPU_FREQUENCY;
+  EXPECT_NEAR(double(audio.size() / 2), expected, 4);
+
+  std::vector<int16_t> left, right;
+  for (size_t i = 0; i + 1 < audio.size(); i += 2) {
+    left.push_back(audio[i]);
+    right.push_back(audio[i + 1]);
+  }
+  EXPECT_EQ(left, right);
+  const size_t per_frame = size_t(AUDIO_SAMPLE_RATE * CYCLES_PER_FRAME / CPU_FREQUENCY);
+  // The program starts the tone in its tenth frame: nothing before it.
+  EXPECT_TRUE(std::all_of(left.begin(), left.begin() + long(8 * per_frame),
+                          [](int16_t s) { return s == 0; }));
+  // 1024 Hz: 2048 sign changes a second.
+  const std::vector<int16_t> tone(left.begin() + long(12 * per_frame), left.end());
+  const double seconds = double(tone.size()) / AUDIO_SAMPLE_RATE;
+  EXPECT_NEAR(runner_test::zero_crossings(tone) / seconds, 2048, 2048 * 0.01);
+  EXPECT_GT(*std::max_element(tone.begin(), tone.end()), 2000);
+}
+
+TEST(Audio, SilentProgramGivesSilence) {
+  auto emu = quiet(image("basic.mb"));
+  emu->start_audio_capture();
+  emu->run_frames(10);
+  const std::vector<int16_t>& audio = emu->captured_audio();
+  EXPECT_GT(audio.size(), 2 * 9 * 540u);
+  EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t s) { return s == 0; }));
 }

@@ -29,6 +29,17 @@ struct Picture {
 };
 Picture read_png(const std::string& path);
 
+// A 16-bit PCM WAV file as read back from its bytes (throws std::runtime_error when the RIFF
+// layout is wrong).
+struct Wav {
+  int format = 0, channels = 0, rate = 0, bits = 0, byte_rate = 0, block_align = 0;
+  std::vector<int16_t> samples;  // interleaved
+};
+Wav read_wav(const std::string& path);
+
+// Times a signal (one channel, DC offset removed) changes sign.
+int zero_crossings(const std::vector<int16_t>& samples);
+
 // 8-bit 0x00BBGGRR colour mGBA shows for a BGR555 value.
 uint32_t expand_bgr555(uint16_t c);
 
