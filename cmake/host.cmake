@@ -54,3 +54,11 @@ foreach(source ${TARGET_TESTS})
     COMMAND gba-runner ${GBA_BUILD_DIR}/tests/target/${name}.mb --until-done --max-frames 36000)
   set_tests_properties(target.${name} PROPERTIES LABELS target)
 endforeach()
+
+# Save memory across a power cycle: one image run twice with one save file.
+add_test(NAME target.sram_power_cycle
+  COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:gba-runner>
+    -DIMAGE=${GBA_BUILD_DIR}/tests/target/sram_power_cycle.mb
+    -DSAVE=${CMAKE_CURRENT_BINARY_DIR}/sram_power_cycle.sav
+    -P ${PROJECT_SOURCE_DIR}/cmake/power_cycle.cmake)
+set_tests_properties(target.sram_power_cycle PROPERTIES LABELS target)
