@@ -12,6 +12,7 @@
 #include "library/memory.h"
 #include "library/pal.h"
 #include "library/rot.h"
+#include "library/text.h"
 #include "library/tile.h"
 #include "library/vev.h"
 #include "library/win.h"
