@@ -36,7 +36,7 @@ std::uint16_t cell(unsigned x, unsigned y) {
   return hw::BG_VRAM.read16(vev_bg[0].mi->first_block * BLOCK_U16 + y * 32 + x);
 }
 
-// Row y of layer 0 as stored, from cell x, n cells.
+// True when row y of layer 0 holds `want` from cell x on.
 bool row_is(unsigned x, unsigned y, std::initializer_list<std::uint16_t> want) {
   bool ok = true;
   for (std::uint16_t w : want) {
