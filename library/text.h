@@ -62,8 +62,8 @@ namespace vev::text {
 
 inline constexpr char FONT_ORDER[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!?/.,\":$()-";
 inline constexpr unsigned FONT_TILES = 48;
-inline constexpr std::uint16_t FONT_SIZE_U16 = 1536;  // 48 tiles of 64 bytes
-inline constexpr unsigned TEXT_BUFFER_SIZE = 256;     // 255 characters and the NUL
+inline constexpr std::uint16_t FONT_SIZE_U16 = FONT_TILES * 32;  // 64 bytes a tile
+inline constexpr unsigned TEXT_BUFFER_SIZE = 256;                // 255 characters and the NUL
 
 // The font tile of character code `c`.
 constexpr std::uint8_t font_tile(unsigned char c) {
