@@ -9,21 +9,15 @@
 namespace bench {
 namespace {
 
-constexpr int kMaxBenchmarks = 64;
-
-struct Entry {
-  const char* name;
-  std::uint32_t divisor;
-  BenchFn fn;
-};
-
-Entry entries[kMaxBenchmarks];
-int entry_count = 0;
+Registration* first_benchmark = nullptr;
+Registration** last_link = &first_benchmark;
 
 }  // namespace
 
-Registration::Registration(const char* name, std::uint32_t divisor, BenchFn fn) {
-  if (entry_count < kMaxBenchmarks) entries[entry_count++] = {name, divisor == 0 ? 1 : divisor, fn};
+Registration::Registration(const char* label, std::uint32_t items, BenchFn bench_fn)
+    : name(label), divisor(items == 0 ? 1 : items), fn(bench_fn) {
+  *last_link = this;
+  last_link = &next;
 }
 
 // Out of line, so the calibration below pays the same call costs as every benchmark.
@@ -52,14 +46,14 @@ int main() {
   const std::uint32_t overhead = calibration.elapsed();
 
   char line[128];
-  for (int i = 0; i < entry_count; ++i) {
+  for (const Registration* b = first_benchmark; b != nullptr; b = b->next) {
     Stopwatch sw;
-    entries[i].fn(sw);
+    b->fn(sw);
     const std::uint32_t cycles = sw.exact()                ? sw.elapsed()
                                  : sw.elapsed() > overhead ? sw.elapsed() - overhead
                                                            : 0;
-    snprintf(line, sizeof line, "bench %s\t%lu", entries[i].name,
-             static_cast<unsigned long>((cycles + entries[i].divisor / 2) / entries[i].divisor));
+    snprintf(line, sizeof line, "bench %s\t%lu", b->name,
+             static_cast<unsigned long>((cycles + b->divisor / 2) / b->divisor));
     hw::debug_port::print(line);
   }
   hw::debug_port::print("0 passed, 0 failed");

@@ -28,8 +28,13 @@ class Stopwatch {
 // into a mean per item.
 using BenchFn = void (*)(Stopwatch&);
 
+// One registered benchmark; the registrations form a list in the order they were made.
 struct Registration {
   Registration(const char* name, std::uint32_t divisor, BenchFn fn);
+  const char* name;
+  std::uint32_t divisor;
+  BenchFn fn;
+  Registration* next = nullptr;
 };
 
 }  // namespace bench
@@ -37,8 +42,7 @@ struct Registration {
 #define BENCH_CAT2(a, b) a##b
 #define BENCH_CAT(a, b) BENCH_CAT2(a, b)
 // BENCHMARK(fn_name, "operation name", divisor) { sw.start(); ...; sw.stop(); }
-#define BENCHMARK(fn_name, label, divisor)                                                   \
-  static void fn_name(::bench::Stopwatch& sw);                                               \
-  static const ::bench::Registration BENCH_CAT(bench_registration_, fn_name){label, divisor, \
-                                                                             fn_name};       \
+#define BENCHMARK(fn_name, label, divisor)                                                       \
+  static void fn_name(::bench::Stopwatch& sw);                                                   \
+  static ::bench::Registration BENCH_CAT(bench_registration_, fn_name){label, divisor, fn_name}; \
   static void fn_name(::bench::Stopwatch& sw)

@@ -15,15 +15,13 @@ inline constexpr std::size_t PIXELS = hw::SCREEN_WIDTH * hw::SCREEN_HEIGHT;
 inline constexpr std::size_t MARK_PIXEL = PIXELS - 1;
 inline constexpr std::uint16_t MARK = 0xBEEF;
 
-// The expected screen, allocated on first use (before any test exhausts the heap).
-inline std::uint16_t* expected_screen() {
-  static std::uint16_t* const pixels = static_cast<std::uint16_t*>(std::malloc(PIXELS * 2));
-  return pixels;
-}
+// The expected screen, allocated before the first case: no case exhausts the heap before it, and
+// no case appears to keep it.
+inline std::uint16_t* const expected_pixels = static_cast<std::uint16_t*>(std::malloc(PIXELS * 2));
+inline std::uint16_t* expected_screen() { return expected_pixels; }
 
 // Holds a key (so that a report returns at once) and marks the screen.
 inline void arm() {
-  expected_screen();
   target_test::hold_keys(hw::KEY_START);
   hw::VRAM.write16(MARK_PIXEL, MARK);
 }

@@ -92,6 +92,8 @@ TEST_CASE(dice_layer_control_register) {
   CHECK_EQ(0xEC82, hw::BGCNT[3].read());
   vev_InitBg(5, 1, 0, 0);  // no such layer
   CHECK_EQ(0x0200, hw::DISPCNT.read());
+  vev_DeInitBg(1);
+  vev_ResetBg();  // layer 3 shares layer 1's records, released just now
 }
 
 TEST_CASE(init_without_tile_set_or_map_reports_and_programs_nothing) {
@@ -107,6 +109,7 @@ TEST_CASE(init_without_tile_set_or_map_reports_and_programs_nothing) {
   CHECK_EQ(0x1234, hw::BGCNT[0].read());
   CHECK_EQ(0x0403, hw::DISPCNT.read());  // as the report left it
   assert_screen::disarm();
+  vev_DeInitBg(0);
 }
 
 TEST_CASE(rotation_map_with_16_colour_tiles_reports_then_programs) {
@@ -122,6 +125,7 @@ TEST_CASE(rotation_map_with_16_colour_tiles_reports_then_programs) {
   CHECK_EQ(0x0100, hw::BGCNT[2].read());  // screen base 1, 16 colours, size 0
   CHECK(hw::DISPCNT.read() & hw::dispcnt::BG2);
   assert_screen::disarm();
+  vev_DeInitBg(2);
 }
 
 TEST_CASE(layer_type_by_mode) {

@@ -40,6 +40,7 @@ TEST_CASE(dice_screen_requests_take_their_blocks) {
   vev_DeAllocMemVram(12);
   for (int b = 12; b < 16; ++b) CHECK_EQ(0, vev_memvram_alloctable[b]);
   CHECK_EQ(12, vev_AllocMemVram(1, 0));
+  vev_InitMemVram();
 }
 
 TEST_CASE(full_memory_reports_and_returns_no_block_marking_nothing) {
@@ -60,6 +61,7 @@ TEST_CASE(full_memory_reports_and_returns_no_block_marking_nothing) {
   CHECK(!assert_screen::shown());
   CHECK(table_is(before));
   assert_screen::disarm();
+  vev_InitMemVram();
 }
 
 TEST_CASE(release_without_end_mark_reports_and_touches_nothing) {
@@ -73,6 +75,7 @@ TEST_CASE(release_without_end_mark_reports_and_touches_nothing) {
       "i<32", FILE_NAME, 402));
   CHECK(table_is(before));
   assert_screen::disarm();
+  vev_InitMemVram();
 }
 
 TEST_CASE(release_of_a_block_that_starts_no_allocation_changes_nothing) {
@@ -85,6 +88,8 @@ TEST_CASE(release_of_a_block_that_starts_no_allocation_changes_nothing) {
   CHECK(!assert_screen::shown());
   CHECK(table_is(before));
   assert_screen::disarm();
+  vev_DeAllocMemVram(0);
+  vev_DeAllocMemVram(3);
 }
 
 TEST_CASE(checked_allocation_reports_an_exhausted_heap) {

@@ -19,15 +19,12 @@ namespace {
 constexpr const char* MAP_FILE = "library/map.cpp";
 constexpr std::size_t BLOCK_U16 = 1024;
 
-// Source data: nonzero halfwords that differ from their neighbours.
+// Source data: nonzero halfwords that differ from their neighbours, at most SOURCE_SIZE of them.
+// Allocated before the first case, so that no case appears to keep it.
+constexpr std::size_t SOURCE_SIZE = 12162;
+std::uint16_t* const data = static_cast<std::uint16_t*>(std::malloc(SOURCE_SIZE * 2));
 std::uint16_t* source(std::size_t count) {
-  static std::uint16_t* data = nullptr;
-  static std::size_t size = 0;
-  if (count > size) {
-    std::free(data);
-    data = static_cast<std::uint16_t*>(std::malloc(count * 2));
-    size = count;
-  }
+  if (count > SOURCE_SIZE) return nullptr;
   for (std::size_t i = 0; i < count; ++i)
     data[i] = static_cast<std::uint16_t>((i * 0x9E37u + 0x1111u) | 1u);
   return data;
@@ -66,9 +63,16 @@ bool copied(std::size_t vram_first, const std::uint16_t* src, std::size_t count)
 
 std::size_t heap_in_use() { return mallinfo().uordblks; }
 
+// Gives back every layer's tile set and map, then resets the layers and video memory: a case's
+// last step, so that it leaves nothing behind.
+void release_layers() {
+  for (std::uint16_t n = 0; n < 4; ++n) vev_DeInitBg(n);
+  vev_ResetBg();
+}
+
 // A layer with a 256-colour tile set from block 0 (tile offset 0) and an empty map.
 void text_layer(std::uint8_t bgno, std::uint8_t map_size) {
-  vev_ResetBg();
+  release_layers();
   vev_bg[bgno].ti = vev_InitTileEmptySet(16, 1, 1);
   vev_bg[bgno].mi = vev_InitMapEmptySet(map_size, 0);
 }
@@ -128,6 +132,8 @@ TEST_CASE(tile_offset_follows_the_placement) {
   CHECK_EQ(1, vev_memvram_alloctable[16]);
   CHECK_EQ(0xFF, vev_memvram_alloctable[17]);
   CHECK_EQ(0, vev_memvram_alloctable[18]);
+  vev_DeInitTileSet(ti);
+  release_layers();
 }
 
 TEST_CASE(reload_replaces_tiles_and_stops_at_the_end_of_the_set) {
@@ -149,6 +155,8 @@ TEST_CASE(reload_replaces_tiles_and_stops_at_the_end_of_the_set) {
   vev_ReloadTileGfx(ti256, src, 32, 1);
   vev_ReloadTileGfx(nullptr, src, 0, 1);
   CHECK_EQ(96 + 64, nonzero_halfwords());
+  vev_DeInitTileSet(ti16);
+  vev_DeInitTileSet(ti256);
 }
 
 TEST_CASE(copies_advance_both_addresses_whatever_dma_control_held) {
@@ -189,6 +197,7 @@ TEST_CASE(creators_give_null_when_video_memory_is_full) {
   vev_DeInitMapSet(nullptr);
   vev_DeInitMapFragment(nullptr);
   CHECK(table_is(before));
+  release_layers();
 }
 
 TEST_CASE(creators_give_null_when_the_heap_is_exhausted) {
@@ -288,6 +297,7 @@ TEST_CASE(loaded_maps_copy_their_entries_and_clear_the_rest_of_the_map) {
   CHECK(copied(6 * BLOCK_U16, src, 128));
   CHECK_EQ(0x4444, vram(6 * BLOCK_U16 + 128));  // past the map: not its memory
   assert_screen::disarm();
+  for (MapSetInfo* mi : {over, part, rot}) vev_DeInitMapSet(mi);
 }
 
 TEST_CASE(invalid_map_kind_or_size_reports_and_gives_null) {
@@ -343,6 +353,7 @@ TEST_CASE(text_cells_land_in_their_screen_blocks) {
   text_layer(1, 3);
   vev_SetMapTileEx(1, 0, 0, 0x305, 1, 0, 2);
   CHECK_EQ(0x2705, vev_GetMapTile(1, 0, 0));
+  release_layers();
 }
 
 TEST_CASE(rotation_cells_replace_their_byte_only) {
@@ -365,6 +376,7 @@ TEST_CASE(rotation_cells_replace_their_byte_only) {
   std::size_t untouched = 0;
   for (std::size_t i = 0; i < 512; ++i) untouched += vram(map + i) == 0xABCD;
   CHECK_EQ(509, untouched);
+  release_layers();
 }
 
 TEST_CASE(written_values_are_raised_by_the_tile_offset) {
@@ -378,6 +390,7 @@ TEST_CASE(written_values_are_raised_by_the_tile_offset) {
   CHECK_EQ(37, vev_GetMapTile(0, 0, 0));
   vev_SetMapTileEx(0, 1, 0, 5, 0, 1, 1);
   CHECK_EQ(0x1800 + 37, vev_GetMapTile(0, 1, 0));
+  release_layers();
 }
 
 TEST_CASE(cells_outside_the_map_or_layer_change_nothing) {
@@ -396,6 +409,7 @@ TEST_CASE(cells_outside_the_map_or_layer_change_nothing) {
   CHECK_EQ(0, vev_GetMapTile(1, 0, 32));
   CHECK_EQ(0, vev_GetMapTile(3, 0, 0));
   CHECK_EQ(0, vev_GetMapTile(4, 0, 0));
+  release_layers();
 }
 
 // --- Fragments ---
@@ -447,7 +461,7 @@ TEST_CASE(inserted_fragment_covers_exactly_its_cells) {
   CHECK_EQ(12 * 16, nonzero_halfwords());
 
   // A window of the picture, rows twelve entries apart, reaching over the map's corner: cut there.
-  vev_ResetBg();
+  release_layers();
   vev_bg[0].ti = vev_InitTileEmptySet(190, 1, 1);
   vev_bg[0].mi = vev_InitMapEmptySet(3, 0);
   vev_ChangeMapFragment(mfi, 2, 3, 8, 6);
@@ -458,6 +472,7 @@ TEST_CASE(inserted_fragment_covers_exactly_its_cells) {
   vev_InsertMapFragment(mfi, 0, 250, 250);  // counted past 255, not wrapped onto the map
   CHECK_EQ(4 * 3, nonzero_halfwords());
   vev_DeInitMapFragment(mfi);
+  release_layers();
 }
 
 // 8-bit entries into a rotation map: rows a source row apart, each cell's byte written alone, the
@@ -498,4 +513,5 @@ TEST_CASE(fragment_of_the_other_kind_reports_and_writes_nothing) {
   vev_InsertMapFragment(rot, 3, 0, 0);  // a layer without a map: nothing, no report
   vev_InsertMapFragment(nullptr, 0, 0, 0);
   vev_DeInitMapFragment(rot);
+  release_layers();
 }

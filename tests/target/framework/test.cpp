@@ -5,21 +5,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "leaks.h"
 #include "library/hw/debug_port.h"
 
 namespace target_test {
 namespace {
 
-constexpr int kMaxTests = 128;
+Registration* first_case = nullptr;
+Registration** last_link = &first_case;
 
-struct Entry {
-  const char* name;
-  TestFn fn;
+// The case running now. A nested run (run_nested) keeps its failure lines in `captured`.
+struct CaseState {
+  int failures = 0;
+  bool keeps_memory = false;
+  char* captured = nullptr;
+  std::size_t captured_size = 0;
 };
-
-Entry tests[kMaxTests];
-int test_count = 0;
-int failures_in_test = 0;
+CaseState outermost;
+CaseState* running = &outermost;
 
 // Decimal and hex text of a 64-bit value (the small printf has no long long).
 void format_value(long long v, char* out, std::size_t size) {
@@ -39,10 +42,41 @@ void format_value(long long v, char* out, std::size_t size) {
   snprintf(out, size, "%s (0x%lx)", decimal, static_cast<unsigned long>(v));
 }
 
+// Counts a failure of the running case and logs its line (a nested run keeps its first one).
+void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void fail(const char* format, ...) {
+  CaseState& state = *running;
+  char line[hw::debug_port::BUFFER_SIZE];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (state.captured == nullptr) {
+    hw::debug_port::print(line);
+  } else if (state.failures == 0) {
+    snprintf(state.captured, state.captured_size, "%s", line);
+  }
+  ++state.failures;
+}
+
+// Runs one case in `state`, then fails it if it kept memory without saying so.
+void run_case(TestFn fn, CaseState& state) {
+  CaseState* const outer = running;
+  running = &state;
+  const leaks::Usage before = leaks::measure();
+  fn();
+  const leaks::Usage after = leaks::measure();
+  char growth[128];
+  if (!state.keeps_memory && leaks::describe_growth(before, after, growth, sizeof growth))
+    fail("FAIL %s", growth);
+  running = outer;
+}
+
 }  // namespace
 
-Registration::Registration(const char* name, TestFn fn) {
-  if (test_count < kMaxTests) tests[test_count++] = {name, fn};
+Registration::Registration(const char* case_name, TestFn case_fn) : name(case_name), fn(case_fn) {
+  *last_link = this;
+  last_link = &next;
 }
 
 void log(const char* format, ...) {
@@ -55,21 +89,17 @@ void log(const char* format, ...) {
 }
 
 bool check(bool ok, const char* file, int line, const char* what) {
-  if (!ok) {
-    ++failures_in_test;
-    log("FAIL %s:%d: %s", file, line, what);
-  }
+  if (!ok) fail("FAIL %s:%d: %s", file, line, what);
   return ok;
 }
 
 bool check_eq(long long expected, long long actual, const char* file, int line, const char* what) {
   if (expected != actual) {
-    ++failures_in_test;
     char want[48];
     char got[48];
     format_value(expected, want, sizeof want);
     format_value(actual, got, sizeof got);
-    log("FAIL %s:%d: %s: expected %s, actual %s", file, line, what, want, got);
+    fail("FAIL %s:%d: %s: expected %s, actual %s", file, line, what, want, got);
   }
   return expected == actual;
 }
@@ -78,11 +108,22 @@ bool check_str(const char* expected, const char* actual, const char* file, int l
                const char* what) {
   const bool ok = actual != nullptr && std::strcmp(expected, actual) == 0;
   if (!ok) {
-    ++failures_in_test;
-    log("FAIL %s:%d: %s: expected \"%s\", actual \"%s\"", file, line, what, expected,
-        actual != nullptr ? actual : "(null)");
+    fail("FAIL %s:%d: %s: expected \"%s\", actual \"%s\"", file, line, what, expected,
+         actual != nullptr ? actual : "(null)");
   }
   return ok;
+}
+
+void keep_memory() { running->keeps_memory = true; }
+
+Outcome run_nested(TestFn fn) {
+  Outcome outcome{};
+  CaseState state;
+  state.captured = outcome.first_failure;
+  state.captured_size = sizeof outcome.first_failure;
+  run_case(fn, state);
+  outcome.failures = state.failures;
+  return outcome;
 }
 
 std::uint16_t peek_io(std::uintptr_t address) {
@@ -113,16 +154,17 @@ std::uint32_t emulated_cycles() {
 
 int main() {
   using namespace target_test;
+  leaks::settle_library_state();
   int passed = 0;
   int failed = 0;
-  for (int i = 0; i < test_count; ++i) {
-    failures_in_test = 0;
-    tests[i].fn();
-    if (failures_in_test == 0) {
+  for (const Registration* c = first_case; c != nullptr; c = c->next) {
+    CaseState state;
+    run_case(c->fn, state);
+    if (state.failures == 0) {
       ++passed;
     } else {
       ++failed;
-      log("FAILED %s", tests[i].name);
+      log("FAILED %s", c->name);
     }
   }
   log("%d passed, %d failed", passed, failed);
