@@ -1,11 +1,8 @@
-// Interrupts: the handler table and the operations on it. The dispatcher is start/intr_main.s.
+// Interrupts: the operations on the handler table. The dispatcher and the table itself are
+// start/intr_main.s.
 #include "int.h"
 
 #include "assert.h"
-
-extern "C" {
-IntFn volatile IntrTable[INT_COUNT] = {};
-}
 
 void vev_InitIntrTable() {
   (void)hw::IME.read();
@@ -20,7 +17,7 @@ void vev_StartIntHandler(std::uint8_t intno, IntFn handler) {
   if (intno >= INT_COUNT) return;
   {
     vev::InterruptsOff section;
-    IntrTable[intno] = handler;
+    IntrTable[intno] = handler != nullptr ? handler : vev_EmptyInt;
     hw::IE.set_bits(hw::irq::bit(intno));
     if (const std::uint16_t bit = vev::dispstat_enable_bit(intno); bit != 0)
       hw::DISPSTAT.set_bits(bit);

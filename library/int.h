@@ -21,11 +21,14 @@ extern "C" {
 
 // One handler per interrupt number; an entry without a handler of the program's holds
 // vev_EmptyInt. Volatile so that an entry is stored before the enable bit that makes it reachable.
+// Defined beside the dispatcher in fast internal work RAM; all zero until vev_InitIntrTable.
 extern IntFn volatile IntrTable[INT_COUNT];
 
 // The dispatcher: entered from the BIOS on every interrupt, never called. Serves the lowest
 // pending enabled source, acknowledging only that one, and runs its handler in system mode on the
-// user stack with interrupts enabled, so any source nests into a running handler.
+// user stack with interrupts enabled, so any source nests into a running handler. Up to six
+// handlers run nested; the sixth runs with interrupts masked, since the interrupt-mode stack
+// holds no seventh level.
 VEV_FAST_CALL void intr_main();
 
 }  // extern "C"
@@ -35,8 +38,9 @@ VEV_FAST_CALL void intr_main();
 void vev_InitIntrTable();
 // Installs `handler` for interrupt `intno` (0 to 13), replacing any previous one, and enables it:
 // the IE bit, for 0 to 2 also the DISPSTAT enable bit, then IME on. The source's own enable bit
-// (timer, serial, DMA, key control; the match line for 2) is the caller's. A number above 13
-// changes nothing.
+// (timer, serial, DMA, key control; the match line for 2) is the caller's. A null handler installs
+// vev_EmptyInt, so the source shows the report instead of jumping to address 0. A number above
+// 13 changes nothing.
 void vev_StartIntHandler(std::uint8_t intno, IntFn handler);
 // Disables interrupt `intno` (its IE bit, for 0 to 2 also its DISPSTAT bit) and puts vev_EmptyInt
 // back in its entry. Other sources and IME keep their state. A number above 13 changes nothing.

@@ -76,6 +76,9 @@ SECTIONS
 
   ASSERT(__image_end <= __ewram_end, "the image does not fit external work RAM")
   ASSERT(__data_end <= __sp_usr - 0x400, "internal work RAM data runs into the stacks")
+  /* The dispatcher tells the room left on the interrupt stack from its stack pointer's low byte. */
+  ASSERT((__sp_usr & 0xFF) == 0 && __sp_irq > __sp_usr && __sp_irq - __sp_usr <= 0x100,
+         "the interrupt stack must lie within the 256 bytes above a 256-byte aligned __sp_usr")
 
   /DISCARD/ : { *(.note.*) *(.comment) }
 }

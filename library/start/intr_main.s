@@ -1,5 +1,7 @@
-@ The interrupt dispatcher. The BIOS enters it through the vector word in interrupt mode with
-@ interrupts masked, having saved r0-r3, r12 and its return address; it returns with bx lr.
+@ The interrupt dispatcher and its handler table. The BIOS enters it through the vector word in
+@ interrupt mode with interrupts masked, having pushed r0-r3, r12 and the interrupted code's
+@ return address on the interrupt-mode stack (its six-word frame), with r0 = 0x04000000, the
+@ address it read the vector word through.
 @
 @ Each entry serves exactly one source: the lowest-numbered bit of IE & IF among 0 to 12, or
 @ entry 13 when none of them is set. Only that source is acknowledged, so any other pending
@@ -8,68 +10,100 @@
 @ complete in the opposite order. Handlers run in system mode on the user stack with IME = 1 and
 @ interrupts unmasked, so any enabled source preempts a running handler, its own included.
 @
-@ Interrupt-mode stack per level: the four words below, under the BIOS's six. The user stack
-@ holds the system-mode LR and the interrupted stack pointer, 8-byte aligned for the handler.
-@   [sp, #0]  SPSR: status of the interrupted code (a nested entry overwrites SPSR_irq)
-@   [sp, #4]  IME as it was on entry, written back on the way out
-@   [sp, #8]  the interrupt register block (IE), for the way out
-@   [sp, #12] the return address into the BIOS (a nested entry overwrites LR_irq)
+@ Depth. The dispatcher keeps nothing on the interrupt-mode stack: what it saves per level goes on
+@ the user stack, so each level holds only the BIOS's six words there. The 160 bytes between
+@ __sp_usr and __sp_irq hold six such frames (144 bytes), not seven. So a level that finds fewer
+@ than 32 bytes left below its frame (the sixth) runs its handler with interrupts masked: a
+@ request arriving meanwhile waits until the handler returns, and is then served one level down.
+@ Six handlers can be active at once, whatever the sources; interrupt handling never writes
+@ outside the interrupt-mode stack. The test of the room left looks at the stack pointer's low
+@ byte, which the link layout keeps valid (__sp_usr on a 256-byte boundary, __sp_irq above it
+@ within 256 bytes).
+@
+@ User stack per level, below the interrupted stack pointer rounded down to 8 bytes (the
+@ handler starts 8-byte aligned as a call guarantees):
+@   [sp, #0]  IME as it was on entry, written back on the way out
+@   [sp, #4]  the interrupted stack pointer
+@   [sp, #8]  SPSR: status of the interrupted code (a nested entry overwrites SPSR_irq)
+@   [sp, #12] the interrupted code's system-mode LR
+@ On the way out the dispatcher restores them and returns to the interrupted code itself, popping
+@ the BIOS's frame as the BIOS's own return would.
 @
 @ The BIOS's interrupt-check flag word is not written.
 
     .syntax unified
-    .set    IME_OFFSET, 0x208 - 0x200    @ from IE
-    .set    IF_OFFSET,  0x202 - 0x200
+    .set    IO_BASE, 0x04000000
+    .set    IE_OFFSET, 0x200
+    .set    IF_OFFSET, 0x202 - 0x200     @ from IE
+    .set    IME_OFFSET, 0x208 - 0x200
     .set    MODE_IRQ_MASKED, 0x92        @ interrupt mode, IRQ masked
     .set    MODE_SYS, 0x1F               @ system mode, IRQ and FIQ unmasked
+    .set    MODE_SYS_MASKED, 0x9F        @ system mode, IRQ masked
+    .set    ROOM_BITS, 0xE0              @ sp & ROOM_BITS == 0: under 32 bytes above __sp_usr
+    .set    INT_COUNT, 14
+
+@ Serves source \n: r0 = IE's address, r1 = IME as found, r3 = the bit to acknowledge.
+    .macro  serve n
+    ldr     r12, IntrTable + 4 * \n
+    strh    r3, [r0, #IF_OFFSET]        @ a written 1 clears that request only
+    mrs     r3, spsr
+    tst     sp, #ROOM_BITS
+    msrne   cpsr_c, #MODE_SYS
+    msreq   cpsr_c, #MODE_SYS_MASKED    @ the last level the interrupt stack can hold
+    mov     r2, sp
+    bic     sp, sp, #7
+    stmfd   sp!, {r1, r2, r3, lr}
+    adr     lr, handler_returned
+    bx      r12                         @ Thumb or ARM by the address's low bit
+    .endm
 
     .section .iwram.intr_main, "ax", %progbits
     .arm
     .align 2
     .global intr_main
     .type   intr_main, %function
-intr_main:
-    ldr     r3, =__io_base + 0x200
-    ldr     r2, [r3]                    @ IE in the low half, IF in the high half, in one read
-    ldrh    r1, [r3, #IME_OFFSET]
-    mrs     r0, spsr
-    stmfd   sp!, {r0, r1, r3, lr}
-    mov     r0, #1
-    strh    r0, [r3, #IME_OFFSET]
-    and     r1, r2, r2, lsr #16         @ pending = IE & IF
-    ldr     r12, =IntrTable
+intr_main:                              @ r0 = 0x04000000: the BIOS read the vector through it
+    ldr     r2, [r0, #IE_OFFSET]!       @ IE in the low half, IF in the high half, in one read
+    ldrh    r1, [r0, #IME_OFFSET]
+    and     r2, r2, r2, lsr #16         @ pending = IE & IF
 
-    @ The scan: one test per source, lowest number first, no loop. r0 = the bit to acknowledge.
-    .irp    n, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
-    ands    r0, r1, #1 << \n
+    @ The scan: one test per source, lowest number first, no loop. r3 = the bit to acknowledge.
+    ands    r3, r2, #1
+    beq     scan_1
+    strh    r3, [r0, #IME_OFFSET]       @ IME = 1
+    serve   0                           @ the vertical blank, the common case, falls through
+scan_1:
+    mov     r12, #1
+    strh    r12, [r0, #IME_OFFSET]      @ IME = 1
+    .irp    n, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
+    ands    r3, r2, #1 << \n
     bne     select_\n
     .endr
-    and     r0, r1, #1 << 13            @ none of 0 to 12: entry 13; 0 when nothing is pending
-    ldr     r2, [r12, #4 * 13]
-    b       acknowledge
-    .irp    n, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1
+    and     r3, r2, #1 << 13            @ none of 0 to 12: entry 13; 0 when nothing is pending
+    serve   13
+    .irp    n, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
 select_\n:
-    ldr     r2, [r12, #4 * \n]
-    b       acknowledge
+    serve   \n
     .endr
-select_0:                               @ the vertical blank, the common case, falls through
-    ldr     r2, [r12]
-acknowledge:
-    strh    r0, [r3, #IF_OFFSET]        @ a written 1 clears that request only
-    msr     cpsr_c, #MODE_SYS
-    mov     r1, sp                      @ the interrupted code's stack may be 4 bytes off the
-    bic     sp, sp, #7                  @ 8-byte alignment that a call guarantees the handler
-    stmfd   sp!, {r1, lr}
-    mov     lr, pc
-    bx      r2                          @ Thumb or ARM by the address's low bit
-    ldmfd   sp!, {r1, lr}
-    mov     sp, r1
 
+handler_returned:
+    ldmfd   sp!, {r1, r2, r3, lr}
+    mov     sp, r2
     msr     cpsr_c, #MODE_IRQ_MASKED
-    ldmfd   sp!, {r0, r1, r3, lr}
-    strh    r1, [r3, #IME_OFFSET]
-    msr     spsr_cxsf, r0
-    bx      lr
+    mov     r0, #IO_BASE
+    add     r0, r0, #IE_OFFSET
+    strh    r1, [r0, #IME_OFFSET]
+    msr     spsr_cxsf, r3
+    ldmfd   sp!, {r0-r3, r12, lr}       @ the BIOS's frame
+    subs    pc, lr, #4                  @ back to the interrupted code, its status restored
 
     .size   intr_main, . - intr_main
-    .pool
+
+@ One handler per interrupt number, beside the dispatcher so that it reaches each entry with one
+@ load relative to its own address.
+    .align  2
+    .global IntrTable
+    .type   IntrTable, %object
+IntrTable:
+    .space  4 * INT_COUNT
+    .size   IntrTable, . - IntrTable
