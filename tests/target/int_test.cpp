@@ -1,7 +1,9 @@
 // The interrupt table and the dispatcher on the console: which entry a request reaches, the order
 // of simultaneous requests, nesting, the environment handlers run in, the default handler's
 // report, and what vev_StartIntHandler and vev_StopIntHandler change.
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "framework/test.h"
 #include "library/assert.h"
@@ -487,4 +489,148 @@ TEST_CASE(start_and_stop_in_a_handler_and_the_program_lose_no_change) {
   }
   quiet();
   CHECK_EQ(0u, lost);
+}
+
+TEST_CASE(a_null_handler_installs_the_default_and_reports) {
+  quiet();
+  target_test::hold_keys(hw::KEY_START);
+  vev_StartIntHandler(5, COUNTERS[5]);
+  vev_StartIntHandler(5, nullptr);
+  CHECK(IntrTable[5] == vev_EmptyInt);
+  hw::DISPCNT.write(0);
+  timer_once(2);  // reaches the report, not address 0
+  CHECK_EQ(0x0403, hw::DISPCNT.read());
+  CHECK_EQ(1, hw::IME.read());
+  quiet();
+  target_test::hold_keys(0);
+}
+
+// --- Nesting as deep as the sources go ---
+
+extern "C" char __sp_irq[];
+extern "C" std::uintptr_t interrupt_stack_pointer();
+asm(R"(
+    .pushsection .text.int_test_irq_sp, "ax", %progbits
+    .arm
+    .align 2
+    .global interrupt_stack_pointer
+    .type interrupt_stack_pointer, %function
+interrupt_stack_pointer:
+    mrs     r1, cpsr
+    msr     cpsr_c, #0x92
+    mov     r0, sp
+    msr     cpsr_c, r1
+    bx      lr
+    .popsection
+)");
+
+namespace {
+
+// Every source, each raised by the handler before it. The game pak's request cannot be raised by
+// a program: the chain starts with the dispatcher entered as the processor enters it with nothing
+// pending, which serves entry 13.
+constexpr std::uint8_t CHAIN[INT_COUNT] = {13, 8, 9, 10, 11, 3, 4, 5, 6, 7, 12, 1, 2, 0};
+// Nested levels the interrupt-mode stack holds; a request arriving at the last one waits.
+constexpr unsigned DEEPEST = 6;
+constexpr unsigned LINES_PER_FRAME = 228;
+
+volatile unsigned chain_started;  // handlers of the chain that have started
+volatile unsigned chain_depth;    // handlers of the chain running now, nested
+volatile std::uint8_t chain_source[INT_COUNT];
+volatile std::uint8_t chain_level[INT_COUNT];
+
+// Makes source `n` request its interrupt once, enabled.
+void raise(std::uint8_t n) {
+  hw::IF.write(static_cast<std::uint16_t>(1u << n));
+  hw::IE.set_bits(static_cast<std::uint16_t>(1u << n));
+  if (const std::uint16_t bit = vev::dispstat_enable_bit(n); bit != 0) hw::DISPSTAT.set_bits(bit);
+  request(n);
+}
+
+// Stops source `n` requesting again.
+void silence(std::uint8_t n) {
+  hw::IE.clear_bits(static_cast<std::uint16_t>(1u << n));
+  if (const std::uint16_t bit = vev::dispstat_enable_bit(n); bit != 0) hw::DISPSTAT.clear_bits(bit);
+  if (n == 12) {
+    hw::KEYCNT.write(0);
+    target_test::hold_keys(0);
+  }
+}
+
+// Waits until `count` handlers have started, at most two frames.
+void wait_for_chain(unsigned count) {
+  std::uint16_t line = hw::VCOUNT.read();
+  for (unsigned lines = 0; chain_started < count && lines < 2 * LINES_PER_FRAME;) {
+    if (hw::VCOUNT.read() != line) {
+      line = hw::VCOUNT.read();
+      ++lines;
+    }
+  }
+}
+
+// A link of the chain: notes where it ran, raises the next source and waits until its handler
+// has started (at once, nested, while the interrupt stack has room).
+template <std::uint8_t N>
+void chain_link() {
+  silence(N);
+  const unsigned level = chain_depth + 1;
+  chain_depth = level;
+  const unsigned position = chain_started;
+  chain_started = position + 1;
+  chain_source[position] = N;
+  chain_level[position] = static_cast<std::uint8_t>(level);
+  if (position + 1 < INT_COUNT) {
+    raise(CHAIN[position + 1]);
+    wait_for_chain(position + 2);
+  }
+  chain_depth = level - 1;
+}
+
+template <std::size_t... I>
+constexpr std::array<IntFn, INT_COUNT> chain_links(std::index_sequence<I...>) {
+  return {chain_link<I>...};
+}
+
+// The words of the suspended frames above the running function, up to the user stack's top.
+constexpr std::size_t TOP_WORDS = 256;
+std::uint32_t top_before[TOP_WORDS];
+
+__attribute__((noinline)) std::size_t run_chain() {
+  // Past this function's own frame, nothing may change until it returns.
+  const auto* const top = reinterpret_cast<const volatile std::uint32_t*>(__sp_usr);
+  const auto* const first = reinterpret_cast<const volatile std::uint32_t*>(stack_pointer() + 64);
+  const std::size_t words = static_cast<std::size_t>(top - first);
+  if (words > TOP_WORDS) return 0;
+  for (std::size_t i = 0; i < words; ++i) top_before[i] = first[i];
+
+  enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, 0);
+
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < words; ++i) changed += first[i] != top_before[i];
+  if (changed != 0) target_test::log("%u words above the user stack changed", changed);
+  return changed == 0 ? words : 0;
+}
+
+}  // namespace
+
+TEST_CASE(a_chain_of_every_source_nests_within_the_interrupt_stack) {
+  quiet();
+  chain_started = 0;
+  chain_depth = 0;
+  constexpr auto links = chain_links(std::make_index_sequence<INT_COUNT>{});
+  for (unsigned e = 0; e < INT_COUNT; ++e) IntrTable[e] = links[e];
+
+  const std::size_t words_kept = run_chain();
+  const unsigned started = chain_started;
+  quiet();
+  target_test::log("%u handlers, %u words above the user stack kept", started, words_kept);
+  CHECK(words_kept > 0);
+  CHECK_EQ(reinterpret_cast<std::uintptr_t>(__sp_irq), interrupt_stack_pointer());
+  CHECK_EQ(INT_COUNT, started);
+  for (unsigned k = 0; k < INT_COUNT && k < started; ++k) {
+    CHECK_EQ(CHAIN[k], chain_source[k]);
+    // Six levels nest; each later request waits for the sixth handler and runs on the sixth level.
+    if (!CHECK_EQ(k + 1 < DEEPEST ? k + 1 : DEEPEST, chain_level[k]))
+      target_test::log("source %u", CHAIN[k]);
+  }
 }
