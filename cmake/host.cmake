@@ -62,3 +62,8 @@ add_test(NAME target.sram_power_cycle
     -DSAVE=${CMAKE_CURRENT_BINARY_DIR}/sram_power_cycle.sav
     -P ${PROJECT_SOURCE_DIR}/cmake/power_cycle.cmake)
 set_tests_properties(target.sram_power_cycle PROPERTIES LABELS target)
+
+# Long runs of on-target tests, left out of ./tumbler test: ctest --test-dir build -L soak
+add_test(NAME soak.int_load
+  COMMAND gba-runner ${GBA_BUILD_DIR}/tests/target/int_load_soak.mb --until-done --max-frames 12000)
+set_tests_properties(soak.int_load PROPERTIES LABELS soak)

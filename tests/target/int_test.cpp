@@ -9,6 +9,7 @@
 #include "library/assert.h"
 #include "library/hw/hw.h"
 #include "library/int.h"
+#include "suspended_frames.h"
 
 extern "C" char __sp_usr[];
 
@@ -530,8 +531,6 @@ namespace {
 // a program: the chain starts with the dispatcher entered as the processor enters it with nothing
 // pending, which serves entry 13.
 constexpr std::uint8_t CHAIN[INT_COUNT] = {13, 8, 9, 10, 11, 3, 4, 5, 6, 7, 12, 1, 2, 0};
-// Nested levels the interrupt-mode stack holds; a request arriving at the last one waits.
-constexpr unsigned DEEPEST = 6;
 constexpr unsigned LINES_PER_FRAME = 228;
 
 volatile unsigned chain_started;  // handlers of the chain that have started
@@ -569,7 +568,7 @@ void wait_for_chain(unsigned count) {
 }
 
 // A link of the chain: notes where it ran, raises the next source and waits until its handler
-// has started (at once, nested, while the interrupt stack has room).
+// has started, nested.
 template <std::uint8_t N>
 void chain_link() {
   silence(N);
@@ -591,26 +590,6 @@ constexpr std::array<IntFn, INT_COUNT> chain_links(std::index_sequence<I...>) {
   return {chain_link<I>...};
 }
 
-// The words of the suspended frames above the running function, up to the user stack's top.
-constexpr std::size_t TOP_WORDS = 256;
-std::uint32_t top_before[TOP_WORDS];
-
-__attribute__((noinline)) std::size_t run_chain() {
-  // Past this function's own frame, nothing may change until it returns.
-  const auto* const top = reinterpret_cast<const volatile std::uint32_t*>(__sp_usr);
-  const auto* const first = reinterpret_cast<const volatile std::uint32_t*>(stack_pointer() + 64);
-  const std::size_t words = static_cast<std::size_t>(top - first);
-  if (words > TOP_WORDS) return 0;
-  for (std::size_t i = 0; i < words; ++i) top_before[i] = first[i];
-
-  enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, 0);
-
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < words; ++i) changed += first[i] != top_before[i];
-  if (changed != 0) target_test::log("%u words above the user stack changed", changed);
-  return changed == 0 ? words : 0;
-}
-
 }  // namespace
 
 TEST_CASE(a_chain_of_every_source_nests_within_the_interrupt_stack) {
@@ -620,7 +599,8 @@ TEST_CASE(a_chain_of_every_source_nests_within_the_interrupt_stack) {
   constexpr auto links = chain_links(std::make_index_sequence<INT_COUNT>{});
   for (unsigned e = 0; e < INT_COUNT; ++e) IntrTable[e] = links[e];
 
-  const std::size_t words_kept = run_chain();
+  const std::size_t words_kept =
+      suspended_frames::run_keeping([] { enter_interrupt_as_processor(hw::BIOS_IRQ_ENTRY, 0); });
   const unsigned started = chain_started;
   quiet();
   target_test::log("%u handlers, %u words above the user stack kept", started, words_kept);
@@ -629,8 +609,6 @@ TEST_CASE(a_chain_of_every_source_nests_within_the_interrupt_stack) {
   CHECK_EQ(INT_COUNT, started);
   for (unsigned k = 0; k < INT_COUNT && k < started; ++k) {
     CHECK_EQ(CHAIN[k], chain_source[k]);
-    // Six levels nest; each later request waits for the sixth handler and runs on the sixth level.
-    if (!CHECK_EQ(k + 1 < DEEPEST ? k + 1 : DEEPEST, chain_level[k]))
-      target_test::log("source %u", CHAIN[k]);
+    if (!CHECK_EQ(k + 1, chain_level[k])) target_test::log("source %u", CHAIN[k]);
   }
 }
