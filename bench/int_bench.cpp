@@ -101,7 +101,6 @@ namespace {
 const std::uintptr_t CLOCK_CONTROL = hw::TMCNT_H[1].address;
 const std::uintptr_t IME_ADDRESS = hw::IME.address_v;
 const std::uintptr_t IE_ADDRESS = hw::IE.address_v;
-constexpr std::uint16_t DMA_ENABLE_IRQ_NOW = 0xC000;  // enable, interrupt at the end, start at once
 volatile std::uint32_t dma_word;
 
 std::uint16_t clock() { return hw::TMCNT_L[1].read(); }
@@ -231,25 +230,25 @@ volatile std::uint16_t nested_interrupted;
 void time_nesting_from_a_handler() {
   const std::uint32_t ie = hw::IE.read();  // DMA 0 alone: the vertical blank is not let in
   reset_clock();
-  bench_window(CLOCK_CONTROL, TIMER_ENABLE, IE_ADDRESS, ie);
+  bench_window(CLOCK_CONTROL, hw::tmcnt::ENABLE, IE_ADDRESS, ie);
   nested_alone = clock();
   wait_for_vertical_blank_request();
   reset_clock();
-  bench_window(CLOCK_CONTROL, TIMER_ENABLE, IE_ADDRESS, ie | VBLANK);
+  bench_window(CLOCK_CONTROL, hw::tmcnt::ENABLE, IE_ADDRESS, ie | hw::irq::VBLANK);
   nested_interrupted = clock();
 }
 
 BENCHMARK(irq_nesting_one_level, "irq nesting one level", 1) {
   quiet();
   vev_StartIntHandler(0, bench_empty_handler);  // also sets the vertical blank's DISPSTAT bit
-  hw::IE.clear_bits(VBLANK);
+  hw::IE.clear_bits(hw::irq::VBLANK);
   vev_StartIntHandler(8, time_nesting_from_a_handler);
   nested_interrupted = 0;
   const hw::DmaRegisters dma = hw::dma(0);
   dma.sad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&dma_word)));
   dma.dad.write(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&dma_word)));
   dma.cnt_l.write(1);
-  dma.cnt_h.write(DMA_ENABLE_IRQ_NOW);
+  dma.cnt_h.write(hw::dmacnt::ENABLE | hw::dmacnt::IRQ);  // started at once
   while (nested_interrupted == 0) {
   }
   quiet();

@@ -25,8 +25,6 @@ namespace {
 constexpr std::uint32_t FRAMES = INT_LOAD_FRAMES;
 constexpr std::uint32_t CYCLES_PER_FRAME = 280896;
 constexpr std::uint32_t CYCLES_PER_LINE = 1232;
-constexpr std::uint16_t TIMER_ENABLE = 0x0080;
-constexpr std::uint16_t TIMER_IRQ = 0x0040;
 constexpr std::uint16_t MATCH_LINE = 100;
 constexpr std::uint32_t PAINT = 0x5AFEC0DE;
 constexpr std::uint32_t BIOS_FRAME_BYTES = 24;
@@ -92,7 +90,9 @@ std::uint32_t timer_cycles[3];
 void run_load() {
   vev_StartIntHandler(0, counted<0, 1000>);
   vev_StartIntHandler(1, counted<1, 0>);
-  hw::DISPSTAT.write(static_cast<std::uint16_t>((hw::DISPSTAT.read() & 0x00FF) | MATCH_LINE << 8));
+  hw::DISPSTAT.write(
+      static_cast<std::uint16_t>((hw::DISPSTAT.read() & ~hw::dispstat::VCOUNT_SETTING.mask()) |
+                                 hw::dispstat::VCOUNT_SETTING.bits(MATCH_LINE)));
   vev_StartIntHandler(2, counted<2, 200>);
   vev_StartIntHandler(3, counted<3, 20>);
   vev_StartIntHandler(4, counted<4, 40>);
@@ -100,8 +100,8 @@ void run_load() {
   hw::IME.write(0);
   for (const Timer& t : TIMERS)
     hw::TMCNT_L[t.number].write(static_cast<std::uint16_t>(0x10000u - t.period));
-  hw::IF.write(0xFFFF);
-  for (const Timer& t : TIMERS) hw::TMCNT_H[t.number].write(TIMER_ENABLE | TIMER_IRQ);
+  hw::IF.acknowledge(hw::irq::ALL);
+  for (const Timer& t : TIMERS) hw::TMCNT_H[t.number].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
   hw::IME.write(1);
 
   std::uint32_t seed = 1;
@@ -121,11 +121,13 @@ void run_load() {
   for (const Timer& t : TIMERS) hw::TMCNT_H[t.number].write(0);
   const std::uint16_t pending = hw::IF.read();
   for (const Timer& t : TIMERS) {
-    const std::uint32_t overflows = counts[3 + t.number] + ((pending >> (3 + t.number)) & 1u);
+    const unsigned intno = 3 + t.number;
+    const std::uint32_t overflows =
+        counts[intno] + ((pending & hw::irq::bit(intno)) != 0 ? 1u : 0u);
     timer_cycles[t.number] = timer_ran(t, overflows, hw::TMCNT_L[t.number].read());
   }
   for (std::uint8_t n = 0; n <= 5; ++n) vev_StopIntHandler(n);
-  hw::IF.write(0xFFFF);
+  hw::IF.acknowledge(hw::irq::ALL);
 }
 
 bool within(std::uint32_t value, std::uint32_t expected, std::uint32_t slack) {

@@ -540,15 +540,15 @@ volatile std::uint8_t chain_level[INT_COUNT];
 
 // Makes source `n` request its interrupt once, enabled.
 void raise(std::uint8_t n) {
-  hw::IF.write(static_cast<std::uint16_t>(1u << n));
-  hw::IE.set_bits(static_cast<std::uint16_t>(1u << n));
+  hw::IF.acknowledge(hw::irq::bit(n));
+  hw::IE.set_bits(hw::irq::bit(n));
   if (const std::uint16_t bit = vev::dispstat_enable_bit(n); bit != 0) hw::DISPSTAT.set_bits(bit);
   request(n);
 }
 
 // Stops source `n` requesting again.
 void silence(std::uint8_t n) {
-  hw::IE.clear_bits(static_cast<std::uint16_t>(1u << n));
+  hw::IE.clear_bits(hw::irq::bit(n));
   if (const std::uint16_t bit = vev::dispstat_enable_bit(n); bit != 0) hw::DISPSTAT.clear_bits(bit);
   if (n == 12) {
     hw::KEYCNT.write(0);

@@ -495,6 +495,7 @@ TEST_CASE(inserted_rotation_fragment_writes_its_bytes_and_is_cut_at_the_edge) {
   }
   CHECK_EQ(0, wrong);
   vev_DeInitMapFragment(mfi);
+  release_layers();
 }
 
 TEST_CASE(fragment_of_the_other_kind_reports_and_writes_nothing) {
