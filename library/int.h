@@ -26,7 +26,7 @@ extern IntFn volatile IntrTable[INT_COUNT];
 
 // The dispatcher: entered from the BIOS on every interrupt, never called. Serves the lowest
 // pending enabled source, acknowledging only that one, and runs its handler in system mode on the
-// user stack with interrupts enabled, so any source nests into a running handler.  Nesting has no
+// user stack with interrupts enabled, so any source nests into a running handler. Nesting has no
 // depth limit of its own and never writes outside the interrupt-mode stack: from the sixth level
 // on, a level's BIOS frame moves to the user stack.
 VEV_FAST_CALL void intr_main();
