@@ -499,8 +499,8 @@ TEST_CASE(a_null_handler_installs_the_default_and_reports) {
   vev_StartIntHandler(5, nullptr);
   CHECK(IntrTable[5] == vev_EmptyInt);
   hw::DISPCNT.write(0);
-  timer_once(2);  // reaches the report, not address 0
-  CHECK_EQ(0x0403, hw::DISPCNT.read());
+  timer_once(2);  // reaches the report (bitmap mode 3), not address 0
+  CHECK_EQ(hw::dispcnt::MODE.bits(3) | hw::dispcnt::BG2, hw::DISPCNT.read());
   CHECK_EQ(1, hw::IME.read());
   quiet();
   target_test::hold_keys(0);
