@@ -31,16 +31,16 @@ void record_frame() {
   frames_seen = n + 1;
 }
 
-// A 240 × 160 picture of palette indices, different in every row.
-const std::uint8_t* picture() {
-  static std::uint8_t* pixels = nullptr;
-  if (pixels == nullptr) {
-    pixels = static_cast<std::uint8_t*>(std::malloc(240 * 160));
-    if (pixels != nullptr)
-      for (unsigned i = 0; i < 240 * 160; ++i) pixels[i] = static_cast<std::uint8_t>(i % 241 + 1);
-  }
+// A 240 × 160 picture of palette indices, different in every row. Made before the first case, so
+// that no case appears to keep it.
+const std::uint8_t* make_picture() {
+  auto* pixels = static_cast<std::uint8_t*>(std::malloc(240 * 160));
+  if (pixels != nullptr)
+    for (unsigned i = 0; i < 240 * 160; ++i) pixels[i] = static_cast<std::uint8_t>(i % 241 + 1);
   return pixels;
 }
+const std::uint8_t* const picture_pixels = make_picture();
+const std::uint8_t* picture() { return picture_pixels; }
 
 const std::uint16_t* palette() {
   static std::uint16_t colours[256];
