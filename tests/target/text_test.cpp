@@ -311,6 +311,7 @@ TEST_CASE(debugger_text_leaves_the_program_running) {
 
 // Left on screen when the image ends: the intro's captions, white glyphs with a blue outline.
 TEST_CASE(leaves_the_intro_captions_on_screen) {
+  target_test::keep_memory();  // the text layer stays for the screen the image ends with
   text_on_layer0();
   hw::BG_PALETTE.write16(2, 0x5000);  // the outline colour, which vev_InitText leaves alone
   vev_DrawText(0, 19, "MULTIBOOT");
