@@ -33,6 +33,7 @@ TEST_CASE(save_memory_survives_a_power_cycle) {
       for (std::uint32_t b = 0; b < SIZES[a]; ++b) hw::SRAM.write(index * BLOCK + b, pattern(a, b));
     }
     CHECK(stored_table());
+    target_test::keep_memory();  // kept for the next power-on
     return;
   }
   target_test::log("power-on 2: table and data found");
@@ -41,4 +42,6 @@ TEST_CASE(save_memory_survives_a_power_cycle) {
     for (std::uint32_t b = 0; b < SIZES[a]; ++b)
       if (!CHECK_EQ(pattern(a, b), hw::SRAM.read(indices[a] * BLOCK + b))) return;
   CHECK_EQ(12, vev_AllocMemSRAM(1));  // the stored allocations are still taken
+  vev_DeAllocMemSRAM(12);
+  target_test::keep_memory();  // the first power-on's allocations stay
 }

@@ -15,7 +15,8 @@ constexpr unsigned BLOCK = vev::sram::BLOCK_BYTES;
 
 std::uint8_t entry(unsigned k) { return hw::SRAM.read(k); }
 
-// A table with entries 9 … 511 free, as a program prepares it once.
+// A table with entries 9 … 511 free, as a program prepares it once; also how every case that
+// arranges the table by hand leaves it.
 void fresh_table() {
   vev_InitMemSRAM();
   for (unsigned k = vev::sram::RESERVED; k < ENTRIES; ++k) hw::SRAM.write(k, 0);
@@ -58,6 +59,7 @@ TEST_CASE(requests_take_first_fit_runs_and_release_frees_them) {
   for (unsigned k = 10; k <= 12; ++k) CHECK_EQ(0, entry(k));
   CHECK_EQ(10, vev_AllocMemSRAM(64));
   CHECK_EQ(11, vev_AllocMemSRAM(0));  // a request of 0 bytes takes one block
+  fresh_table();
 }
 
 TEST_CASE(no_room_reports_and_returns_minus_one) {
@@ -72,6 +74,7 @@ TEST_CASE(no_room_reports_and_returns_minus_one) {
   assert_screen::disarm();
   CHECK_EQ(510, vev_AllocMemSRAM(2 * BLOCK));
   std::free(before);
+  fresh_table();
 }
 
 TEST_CASE(erased_memory_has_no_free_block_until_the_table_is_cleared) {
@@ -81,6 +84,7 @@ TEST_CASE(erased_memory_has_no_free_block_until_the_table_is_cleared) {
   CHECK_EQ(-1, vev_AllocMemSRAM(1));
   CHECK(assert_screen::shown());
   assert_screen::disarm();
+  fresh_table();
 }
 
 // The release walk stops at the table's last entry with the report; nothing changes, neither the
@@ -98,6 +102,7 @@ TEST_CASE(release_without_end_mark_reports_and_changes_nothing) {
   CHECK_EQ(0x77, hw::SRAM.read(ENTRIES));
   assert_screen::disarm();
   std::free(before);
+  fresh_table();
 }
 
 TEST_CASE(releases_that_start_no_allocation_change_nothing) {
@@ -111,6 +116,7 @@ TEST_CASE(releases_that_start_no_allocation_change_nothing) {
   CHECK(table_is(before));
   assert_screen::disarm();
   std::free(before);
+  fresh_table();
 }
 
 // Random requests and releases: each live allocation's data holds its own pattern, and no
@@ -149,4 +155,5 @@ TEST_CASE(random_sequences_never_touch_live_data) {
     }
     if (!CHECK(data_ok())) break;
   }
+  while (count != 0) vev_DeAllocMemSRAM(live[--count].index);
 }

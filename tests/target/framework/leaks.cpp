@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "library/hw/memories.h"
 #include "library/memory.h"
 
 namespace target_test::leaks {
@@ -21,6 +22,13 @@ std::uint32_t video_memory_blocks() {
   return taken;
 }
 
+std::uint32_t save_memory_blocks() {
+  std::uint32_t taken = 0;
+  for (unsigned k = vev::sram::RESERVED; k < vev::sram::BLOCK_COUNT; ++k)
+    taken += hw::SRAM.read(k) != vev::blocktable::FREE;
+  return taken;
+}
+
 struct Resource {
   const char* name;  // what is counted, unit included
   std::uint32_t (*in_use)();
@@ -30,6 +38,7 @@ struct Resource {
 constexpr Resource RESOURCES[] = {
     {"heap bytes", heap_bytes},
     {"video-memory blocks", video_memory_blocks},
+    {"save-memory blocks", save_memory_blocks},
 };
 static_assert(std::size(RESOURCES) <= MAX_RESOURCES);
 
