@@ -1,0 +1,58 @@
+// The dice screen: the flags shared with the interrupt handlers, the handlers themselves, the
+// commands and the roll, and where each text sits on layer 1.
+#pragma once
+
+#include <cstdint>
+
+// Set to 1 by hblFunc at every vertical blank, cleared by the main loop at the end of its pass.
+extern volatile std::uint8_t newframe;
+// Vertical blanks counted by hblFunc, wrapping 255 → 0; its lowest bit is the cursor phase.
+extern volatile std::uint8_t frames;
+// The command recorded from the keys held, 1 to 10; 0 none. Main loop only.
+extern std::uint8_t key;
+// 1 when the main loop's latest pass found one of the ten keys down. Main loop only.
+extern std::uint8_t keypressed;
+
+// Vertical-blank handler: raises newframe and counts frames, nothing else.
+void hblFunc();
+// Timer-3 handler, four times a second: with frames odd it blanks the cursor column of the eight
+// lines; with frames even it draws ">" before the selected line and redraws that line's label.
+// Uses no heap and no formatted printing, so it can interrupt a roll anywhere.
+void Timer3Function();
+// Draws the labels of all eight lines. Start-up only: afterwards the timer handler owns the label
+// rows.
+void pipkit_RebuildAll();
+// Throws `count` dice of `sides` (1 … 99 dice, 1 … 100 sides, modifier 0 … 99) and draws the
+// detail from text row 10 and the result on rows 9 and 19. Main loop only.
+void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier);
+// Carries out the command in `key` (moving the selection, changing the selected line or line 8's
+// sides, rolling, scrolling back) and sets `key` to 0. Main loop only.
+void ProcessInput();
+
+namespace pipkit {
+
+inline constexpr std::uint8_t PICTURE_LAYER = 0;
+inline constexpr std::uint8_t TEXT_LAYER = 1;
+inline constexpr std::int16_t DETAIL_SCROLL_Y = 160;  // while B is held: text rows 10 to 19
+
+inline constexpr std::int32_t TITLE_ROW = 0;
+inline constexpr const char TITLE[] = "GBA Tumbler";
+inline constexpr std::uint8_t RESULT_ROW = 9;
+inline constexpr std::uint8_t DETAIL_ROW = 10;
+inline constexpr std::uint8_t DETAIL_RESULT_ROW = 19;
+inline constexpr std::uint8_t CURSOR_COLUMN = 0;
+inline constexpr std::uint8_t LABEL_COLUMN = 1;
+inline constexpr std::uint8_t LABEL_CELLS = 14;  // text columns 1 to 14
+// The blank a roll's detail view starts from: 15 rows of 15 characters and 12 more (rows 10–25).
+inline constexpr unsigned DETAIL_BLANK_CELLS = 237;
+
+// Steps 2 to 5 of a main-loop pass, once a vertical blank has come: records the keys held (B
+// scrolls both layers to the detail view), runs the command once all keys are up, and clears
+// newframe.
+void main_loop_pass();
+
+// Draws the rows a roll writes (9 to 25) blank, as a roll that shows nothing would leave them.
+// Start-up, before the first roll.
+void blank_roll_rows();
+
+}  // namespace pipkit
