@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/zozedo.h"
+#include "library/hw/registers.h"  // KEYINPUT bits only: this file stays hardware-free
 
 std::int32_t dicearray[3][8] = {
     {4, 6, 8, 10, 12, 20, 100, 50},

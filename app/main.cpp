@@ -2,9 +2,10 @@
 // quarter-second timer and runs the main loop for good.
 #include "assets.h"
 #include "dice.h"
+#include "draw.h"
+#include "layout.h"
 #include "library/zozedo.h"
 #include "screen.h"
-#include "text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/zozedo.h"
+#include "dice.h"
 
 // State of the application's multiplicative generator: (1389796 × SEED) mod (2^31 − 1).
 extern double SEED;
@@ -83,12 +83,62 @@ struct RollTexts {
   std::int32_t total;
 };
 
-// Throws `count` dice of `sides` from `generator` and builds both texts: the detail "(" with the
-// die values joined by "+", then ")+" and the modifier; the result "Rolled: ", modifier plus the
-// sum, and two spaces. No heap, no formatted printing. Count 1 … 99, sides 1 … 100, modifier
-// 0 … 99 (within those bounds no text is cut but a detail longer than the detail view).
-VEV_FAST_CALL void throw_dice(RollTexts& texts, DiceGenerator& generator, std::int32_t count,
-                              std::int32_t sides, std::int32_t modifier);
+// Appends characters up to `capacity`; what does not fit is counted, not written.
+class BoundedText {
+ public:
+  constexpr BoundedText(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  constexpr void put(char c) {
+    if (length_ < capacity_) out_[length_] = c;
+    ++length_;
+  }
+  constexpr void put(const char* text) {
+    while (*text != '\0') put(*text++);
+  }
+  constexpr void put_number(std::int32_t value) {
+    char digits[DECIMAL_CAPACITY] = {};
+    format_decimal(digits, value);
+    put(digits);
+  }
+  constexpr std::size_t length() const { return length_; }
+
+ private:
+  char* out_;
+  std::size_t capacity_;
+  std::size_t length_ = 0;
+};
+
+// Throws `count` dice of `sides` with draws from `draw()` and builds both texts: the detail "("
+// with the die values joined by "+", then ")+" and the modifier, cut to the detail view; the result
+// "Rolled: ", modifier plus the sum, and two spaces, cut to a text row. No heap, no formatted
+// printing.
+template <typename Draw>
+constexpr void build_roll_texts(RollTexts& texts, Draw&& draw, std::int32_t count,
+                                std::int32_t sides, std::int32_t modifier) {
+  BoundedText detail(texts.detail, DETAIL_CELLS + 1);
+  std::int32_t sum = 0;
+  detail.put('(');
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const std::int32_t value = die_value(draw(), sides);
+    sum += value;
+    detail.put_number(value);
+    if (i != count) detail.put('+');
+  }
+  detail.put(")+");
+  detail.put_number(modifier);
+  std::size_t length = detail.length();
+  if (length > DETAIL_CELLS) {
+    for (std::size_t i = DETAIL_CUT; i < DETAIL_CELLS; ++i) texts.detail[i] = '.';
+    length = DETAIL_CELLS;
+  }
+  texts.detail[length] = '\0';
+
+  texts.total = modifier + sum;
+  BoundedText result(texts.result, RESULT_CELLS);
+  result.put("Rolled: ");
+  result.put_number(texts.total);
+  result.put("  ");
+  texts.result[result.length() < RESULT_CELLS ? result.length() : RESULT_CELLS] = '\0';
+}
 
 // The generator every roll of the application throws with.
 extern DiceGenerator dice_generator;

@@ -1,12 +1,13 @@
-// The handlers, the commands and the roll of the dice screen. Every text goes through a text area
-// that draws only the cells that change; the timer handler owns the cursor and label areas, the
-// main loop the result and detail areas, so the two never share one.
+// The handlers, the commands and the roll of the dice screen: the decisions come from dice.h,
+// roll.h and layout.h; this file reads the keys, the counters and the timer, and draws on layer 1
+// through the text areas, which write only the cells that change.
 #include "screen.h"
 
 #include "dice.h"
+#include "draw.h"
+#include "layout.h"
 #include "library/zozedo.h"
 #include "roll.h"
-#include "text.h"
 
 volatile std::uint8_t newframe = 0;
 volatile std::uint8_t frames = 0;
@@ -15,22 +16,17 @@ std::uint8_t keypressed = 0;
 
 namespace {
 
-using pipkit::TextAreaOf;
+constinit pipkit::ScreenAreas areas;
 
-constinit TextAreaOf<1> cursors[pipkit::LINE_COUNT] = {{1, 0}, {2, 0}, {3, 0}, {4, 0},
-                                                       {5, 0}, {6, 0}, {7, 0}, {8, 0}};
-constinit TextAreaOf<pipkit::LABEL_CELLS> labels[pipkit::LINE_COUNT] = {
-    {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
-constinit TextAreaOf<pipkit::RESULT_CELLS> result_main{pipkit::RESULT_ROW, 0};
-constinit TextAreaOf<pipkit::RESULT_CELLS> result_detail{pipkit::DETAIL_RESULT_ROW, 0};
-constinit TextAreaOf<pipkit::DETAIL_CELLS> detail{pipkit::DETAIL_ROW, 0};
-
-void draw_label(unsigned line) {
-  char label[pipkit::LABEL_CAPACITY];
-  const pipkit::DiceLine values = pipkit::line_values(dicearray, line);
-  pipkit::format_label(label, values.count, values.modifier, values.sides);
-  pipkit::draw_area(pipkit::TEXT_LAYER, labels[line - 1].area, label);
-}
+// Draws through the text areas on layer 1, from fast internal RAM.
+struct OnTextLayer {
+  void operator()(pipkit::TextArea& area, const char* text) const {
+    pipkit::draw_area(pipkit::TEXT_LAYER, area, text);
+  }
+  void operator()(std::int32_t row, std::int32_t column, const char* text) const {
+    pipkit_DrawText(pipkit::TEXT_LAYER, row, column, text);
+  }
+};
 
 void scroll_both_layers(std::int16_t y) {
   vev_SetBgXY(pipkit::TEXT_LAYER, 0, y);
@@ -45,18 +41,13 @@ void hblFunc() {
 }
 
 void Timer3Function() {
-  if ((frames & 1u) != 0) {
-    for (auto& cursor : cursors) pipkit::draw_area(pipkit::TEXT_LAYER, cursor.area, " ");
-    return;
-  }
-  const std::uint8_t line = selectedline;
-  if (!pipkit::valid_line(line)) return;
-  pipkit::draw_area(pipkit::TEXT_LAYER, cursors[line - 1].area, ">");
-  draw_label(line);
+  OnTextLayer draw;
+  pipkit::cursor_tick(draw, areas, frames, selectedline, dicearray);
 }
 
 void pipkit_RebuildAll() {
-  for (unsigned line = 1; line <= pipkit::LINE_COUNT; ++line) draw_label(line);
+  OnTextLayer draw;
+  pipkit::draw_all_labels(draw, areas, dicearray);
 }
 
 void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier) {
@@ -65,9 +56,8 @@ void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier) {
   pipkit::dice_generator.stir(pipkit::roll_moment(frame_counter, hw::TM3CNT_L.read()));
   pipkit::RollTexts texts;
   pipkit::throw_dice(texts, pipkit::dice_generator, count, sides, modifier);
-  pipkit::draw_area(pipkit::TEXT_LAYER, detail.area, texts.detail);
-  pipkit::draw_area(pipkit::TEXT_LAYER, result_main.area, texts.result);
-  pipkit::draw_area(pipkit::TEXT_LAYER, result_detail.area, texts.result);
+  OnTextLayer draw;
+  pipkit::draw_roll(draw, areas, texts);
 }
 
 void ProcessInput() {
@@ -96,13 +86,8 @@ void main_loop_pass() {
 }
 
 void blank_roll_rows() {
-  char blank[DETAIL_BLANK_CELLS + 1];
-  for (unsigned i = 0; i < DETAIL_BLANK_CELLS; ++i) blank[i] = ' ';
-  blank[DETAIL_BLANK_CELLS] = '\0';
-  pipkit_DrawText(TEXT_LAYER, DETAIL_ROW, 0, blank);
-  draw_area(TEXT_LAYER, detail.area, "");
-  draw_area(TEXT_LAYER, result_main.area, "");
-  draw_area(TEXT_LAYER, result_detail.area, "");
+  OnTextLayer draw;
+  pipkit::blank_roll_rows(draw, draw, areas);
 }
 
 }  // namespace pipkit

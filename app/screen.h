@@ -35,17 +35,6 @@ inline constexpr std::uint8_t PICTURE_LAYER = 0;
 inline constexpr std::uint8_t TEXT_LAYER = 1;
 inline constexpr std::int16_t DETAIL_SCROLL_Y = 160;  // while B is held: text rows 10 to 19
 
-inline constexpr std::int32_t TITLE_ROW = 0;
-inline constexpr const char TITLE[] = "GBA Tumbler";
-inline constexpr std::uint8_t RESULT_ROW = 9;
-inline constexpr std::uint8_t DETAIL_ROW = 10;
-inline constexpr std::uint8_t DETAIL_RESULT_ROW = 19;
-inline constexpr std::uint8_t CURSOR_COLUMN = 0;
-inline constexpr std::uint8_t LABEL_COLUMN = 1;
-inline constexpr std::uint8_t LABEL_CELLS = 14;  // text columns 1 to 14
-// The blank a roll's detail view starts from: 15 rows of 15 characters and 12 more (rows 10–25).
-inline constexpr unsigned DETAIL_BLANK_CELLS = 237;
-
 // Steps 2 to 5 of a main-loop pass, once a vertical blank has come: records the keys held (B
 // scrolls both layers to the detail view), runs the command once all keys are up, and clears
 // newframe.

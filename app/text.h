@@ -4,19 +4,12 @@
 // next text row, so continuation rows sit one tile to the right.
 //
 // The layout and the drawing decisions are templates over a cell writer, so the host tests run
-// them on a map of their own; the image draws through vev_SetMapTile from fast internal RAM.
+// them on a map of their own; the image draws through vev_SetMapTile from fast internal RAM
+// (draw.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "library/zozedo.h"
-
-// Draws `text` into layer `layer`'s map from text row `row`, text column `column`, wrapping as
-// above: four vev_SetMapTile calls a character. Characters are never clipped (cells outside the
-// map are left alone by vev_SetMapTile). An empty or null text draws nothing.
-VEV_FAST_CALL void pipkit_DrawText(std::uint8_t layer, std::int32_t row, std::int32_t column,
-                                   const char* text);
 
 namespace pipkit {
 
@@ -104,8 +97,5 @@ struct TextAreaOf {
   TextAreaOf(const TextAreaOf&) = delete;
   TextAreaOf& operator=(const TextAreaOf&) = delete;
 };
-
-// update_area on layer `layer` of the screen, from fast internal RAM.
-VEV_FAST_CALL void draw_area(std::uint8_t layer, TextArea& area, const char* text);
 
 }  // namespace pipkit

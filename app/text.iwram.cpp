@@ -1,5 +1,5 @@
 // The application's text drawing, in fast internal RAM: every character is four map cell writes.
-#include "text.h"
+#include "draw.h"
 
 namespace {
 
