@@ -3,6 +3,7 @@
 // through the text areas, which write only the cells that change.
 #include "screen.h"
 
+#include "assets.h"
 #include "dice.h"
 #include "draw.h"
 #include "layout.h"
@@ -17,6 +18,15 @@ std::uint8_t keypressed = 0;
 namespace {
 
 constinit pipkit::ScreenAreas areas;
+
+// TM3CNT_H: prescaler field (bits 0–1; 1 = system clock / 64), overflow interrupt, start.
+constexpr std::uint16_t TIMER_PRESCALER = 0x0003;
+constexpr std::uint16_t TIMER_PRESCALER_64 = 0x0001;
+constexpr std::uint16_t TIMER_IRQ = 1u << 6;
+constexpr std::uint16_t TIMER_START = 1u << 7;
+
+constexpr std::uint16_t FONT_SIZE_U16 = 12160;    // 380 tiles of 64 bytes
+constexpr std::uint16_t PICTURE_SIZE_U16 = 6144;  // 192 tiles
 
 // Draws through the text areas on layer 1, from fast internal RAM.
 struct OnTextLayer {
@@ -77,6 +87,34 @@ void ProcessInput() {
 }
 
 namespace pipkit {
+
+void build_layers() {
+  vev_LoadBGPal(working_background_Palette, 256);
+  vev_bg[pipkit::TEXT_LAYER].ti = vev_InitTileSet(myfont_Tiles, FONT_SIZE_U16, 1, 1);
+  vev_bg[pipkit::TEXT_LAYER].mi = vev_InitMapEmptySet(3, 0);
+  vev_bg[pipkit::PICTURE_LAYER].ti =
+      vev_InitTileSet(working_background_Tiles, PICTURE_SIZE_U16, 1, 1);
+  vev_bg[pipkit::PICTURE_LAYER].mi = vev_InitMapEmptySet(3, 0);
+  MapFragmentInfo* picture = vev_InitMapFragment(working_background_Map, 12, 16, 0, 0, 12, 16, 0);
+  vev_InsertMapFragment(picture, pipkit::PICTURE_LAYER, 18, 4);
+  vev_DeInitMapFragment(picture);  // the entries are in the map now
+  vev_InitBg(pipkit::TEXT_LAYER, 1, 2, 0);
+  vev_InitBg(pipkit::PICTURE_LAYER, 1, 3, 0);
+}
+
+// Timer 3 overflows every 65,536 × 64 cycles, exactly a quarter of a second (the reload value
+// stays 0), in four read-modify-write steps.
+void start_timer3() {
+  hw::TM3CNT_H.clear_bits(TIMER_PRESCALER);
+  hw::TM3CNT_H.set_bits(TIMER_PRESCALER_64);
+  hw::TM3CNT_H.set_bits(TIMER_IRQ);
+  hw::TM3CNT_H.set_bits(TIMER_START);
+}
+
+void stop_timer3() {
+  hw::TM3CNT_H.clear_bits(TIMER_START);
+  hw::TM3CNT_H.clear_bits(TIMER_IRQ);
+}
 
 void main_loop_pass() {
   record_keys([] { return hw::KEYINPUT.read(); }, [] { scroll_both_layers(DETAIL_SCROLL_Y); }, key,

@@ -35,6 +35,15 @@ inline constexpr std::uint8_t PICTURE_LAYER = 0;
 inline constexpr std::uint8_t TEXT_LAYER = 1;
 inline constexpr std::int16_t DETAIL_SCROLL_Y = 160;  // while B is held: text rows 10 to 19
 
+// Loads the palette, the font and the picture, makes both layers' maps, puts the picture at tile
+// (18, 4) of layer 0 and switches layers 1 (priority 2) and 0 (priority 3) on.
+void build_layers();
+
+// Starts timer 3: an overflow interrupt every 65,536 × 64 cycles, a quarter of a second.
+void start_timer3();
+// Stops timer 3 (its interrupt request bit cleared as well).
+void stop_timer3();
+
 // Steps 2 to 5 of a main-loop pass, once a vertical blank has come: records the keys held (B
 // scrolls both layers to the detail view), runs the command once all keys are up, and clears
 // newframe.
