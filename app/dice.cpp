@@ -108,14 +108,4 @@ Effect apply_command(std::uint8_t code, DiceTable& table, std::uint8_t& selected
   }
 }
 
-std::size_t format_label(char (&out)[LABEL_CAPACITY], std::int32_t count, std::int32_t modifier,
-                         std::int32_t sides) {
-  std::size_t length = format_decimal(out, count);
-  out[length++] = 'D';
-  length += format_decimal(out + length, sides);
-  out[length++] = '+';
-  length += format_decimal(out + length, modifier);
-  return length;
-}
-
 }  // namespace pipkit

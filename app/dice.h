@@ -117,7 +117,15 @@ constexpr std::size_t format_decimal(char* out, std::int32_t value) {
 // A label: at most 3 × 11 characters for any 32-bit values, 9 within the table's bounds.
 inline constexpr std::size_t LABEL_CAPACITY = 3 * 11 + 2 + 1;
 // Writes the label of count, sides and modifier ("99D100+99") and a terminator; returns its length.
-std::size_t format_label(char (&out)[LABEL_CAPACITY], std::int32_t count, std::int32_t modifier,
-                         std::int32_t sides);
+// Inline, like format_decimal: the timer handler builds a label four times a second.
+constexpr std::size_t format_label(char (&out)[LABEL_CAPACITY], std::int32_t count,
+                                   std::int32_t modifier, std::int32_t sides) {
+  std::size_t length = format_decimal(out, count);
+  out[length++] = 'D';
+  length += format_decimal(out + length, sides);
+  out[length++] = '+';
+  length += format_decimal(out + length, modifier);
+  return length;
+}
 
 }  // namespace pipkit

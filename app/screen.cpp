@@ -1,6 +1,5 @@
-// The handlers, the commands and the roll of the dice screen: the decisions come from dice.h,
-// roll.h and layout.h; this file reads the keys, the counters and the timer, and draws on layer 1
-// through the text areas, which write only the cells that change.
+// The dice screen's set-up, its timer, the commands and the main loop's pass; the handlers and
+// the drawing are in screen.iwram.cpp.
 #include "screen.h"
 
 #include "assets.h"
@@ -10,14 +9,7 @@
 #include "library/zozedo.h"
 #include "roll.h"
 
-volatile std::uint8_t newframe = 0;
-volatile std::uint8_t frames = 0;
-std::uint8_t key = 0;
-std::uint8_t keypressed = 0;
-
 namespace {
-
-constinit pipkit::ScreenAreas areas;
 
 // TM3CNT_H: prescaler field (bits 0–1; 1 = system clock / 64), overflow interrupt, start.
 constexpr std::uint16_t TIMER_PRESCALER = 0x0003;
@@ -28,47 +20,12 @@ constexpr std::uint16_t TIMER_START = 1u << 7;
 constexpr std::uint16_t FONT_SIZE_U16 = 12160;    // 380 tiles of 64 bytes
 constexpr std::uint16_t PICTURE_SIZE_U16 = 6144;  // 192 tiles
 
-// Draws through the text areas on layer 1, from fast internal RAM.
-struct OnTextLayer {
-  void operator()(pipkit::TextArea& area, const char* text) const {
-    pipkit::draw_area(pipkit::TEXT_LAYER, area, text);
-  }
-  void operator()(std::int32_t row, std::int32_t column, const char* text) const {
-    pipkit_DrawText(pipkit::TEXT_LAYER, row, column, text);
-  }
-};
-
 void scroll_both_layers(std::int16_t y) {
   vev_SetBgXY(pipkit::TEXT_LAYER, 0, y);
   vev_SetBgXY(pipkit::PICTURE_LAYER, 0, y);
 }
 
 }  // namespace
-
-void hblFunc() {
-  newframe = 1;
-  frames = static_cast<std::uint8_t>(frames + 1);
-}
-
-void Timer3Function() {
-  OnTextLayer draw;
-  pipkit::cursor_tick(draw, areas, frames, selectedline, dicearray);
-}
-
-void pipkit_RebuildAll() {
-  OnTextLayer draw;
-  pipkit::draw_all_labels(draw, areas, dicearray);
-}
-
-void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier) {
-  const std::uint8_t frame_counter = frames;
-  rand_seed(frame_counter);
-  pipkit::dice_generator.stir(pipkit::roll_moment(frame_counter, hw::TM3CNT_L.read()));
-  pipkit::RollTexts texts;
-  pipkit::throw_dice(texts, pipkit::dice_generator, count, sides, modifier);
-  OnTextLayer draw;
-  pipkit::draw_roll(draw, areas, texts);
-}
 
 void ProcessInput() {
   switch (pipkit::apply_command(key, dicearray, selectedline)) {
@@ -121,11 +78,6 @@ void main_loop_pass() {
               keypressed);
   if (keypressed == 0 && key != 0) ProcessInput();
   newframe = 0;
-}
-
-void blank_roll_rows() {
-  OnTextLayer draw;
-  pipkit::blank_roll_rows(draw, draw, areas);
 }
 
 }  // namespace pipkit

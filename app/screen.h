@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/zozedo.h"
+
 // Set to 1 by hblFunc at every vertical blank, cleared by the main loop at the end of its pass.
 extern volatile std::uint8_t newframe;
 // Vertical blanks counted by hblFunc, wrapping 255 → 0; its lowest bit is the cursor phase.
@@ -14,17 +16,17 @@ extern std::uint8_t key;
 extern std::uint8_t keypressed;
 
 // Vertical-blank handler: raises newframe and counts frames, nothing else.
-void hblFunc();
+VEV_FAST_CALL void hblFunc();
 // Timer-3 handler, four times a second: with frames odd it blanks the cursor column of the eight
 // lines; with frames even it draws ">" before the selected line and redraws that line's label.
 // Uses no heap and no formatted printing, so it can interrupt a roll anywhere.
-void Timer3Function();
+VEV_FAST_CALL void Timer3Function();
 // Draws the labels of all eight lines. Start-up only: afterwards the timer handler owns the label
 // rows.
-void pipkit_RebuildAll();
+VEV_FAST_CALL void pipkit_RebuildAll();
 // Throws `count` dice of `sides` (1 … 99 dice, 1 … 100 sides, modifier 0 … 99) and draws the
 // detail from text row 10 and the result on rows 9 and 19. Main loop only.
-void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier);
+VEV_FAST_CALL void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier);
 // Carries out the command in `key` (moving the selection, changing the selected line or line 8's
 // sides, rolling, scrolling back) and sets `key` to 0. Main loop only.
 void ProcessInput();
@@ -51,6 +53,6 @@ void main_loop_pass();
 
 // Draws the rows a roll writes (9 to 25) blank, as a roll that shows nothing would leave them.
 // Start-up, before the first roll.
-void blank_roll_rows();
+VEV_FAST_CALL void blank_roll_rows();
 
 }  // namespace pipkit
