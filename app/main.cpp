@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint8_t VBLANK_INTERRUPT = 0;
 constexpr std::uint8_t TIMER3_INTERRUPT = 6;
+constexpr std::uint16_t LAST_VISIBLE_LINE = hw::SCREEN_HEIGHT - 1;
 
 // The BIOS halt: the processor sleeps until an enabled interrupt is requested, whether or not IME
 // lets it be served.
@@ -22,12 +23,16 @@ void halt_until_interrupt() {
 }
 
 // Sleeps until a vertical blank has raised newframe. The flag is tested with interrupts held off,
-// so a vertical blank cannot slip in between the test and the halt; the halt ends on the request
-// and the handler runs as soon as the section ends.
+// so a vertical blank cannot be served between the test and the halt; the halt ends on the request
+// and the handler runs as soon as the section ends. A halt is not begun while a request is already
+// pending, nor on the last line before the vertical blank, whose request could come before the
+// halt begins: some emulators end a halt only on a request made during it.
 void wait_for_frame() {
   for (;;) {
     vev::InterruptsOff section;
     if (newframe != 0) return;
+    if (hw::VCOUNT.read() == LAST_VISIBLE_LINE) continue;
+    if ((hw::IE.read() & hw::IF.read()) != 0) continue;
     halt_until_interrupt();
   }
 }

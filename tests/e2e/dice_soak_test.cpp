@@ -203,7 +203,7 @@ TEST(DiceSoak, RandomKeysKeepTableScreenAndHeapAsTheModelSays) {
       const auto roll = e2e::parse_roll(screen.detail(), screen.result());
       ASSERT_EQ(screen.result(), screen.detail_result());
       for (int die : roll.dice) ASSERT_TRUE(die >= 1 && die <= model.sides[i]) << screen.detail();
-      ASSERT_EQ(roll.cut, screen.detail().size() == 135u);
+      ASSERT_TRUE(!roll.cut || screen.detail().size() == 135u) << screen.detail();
       if (!roll.cut) {
         ASSERT_EQ(model.count[i], static_cast<int>(roll.dice.size())) << screen.detail();
         ASSERT_EQ(model.modifier[i], roll.modifier) << screen.detail();

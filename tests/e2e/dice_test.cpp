@@ -70,6 +70,10 @@ TEST_F(DiceTest, StartsWithTitleLabelsPictureAndCursor) {
   EXPECT_EQ(0x0300, screen.display_control() & 0x0F07);
   EXPECT_EQ(0, screen.scroll_y(0));
   EXPECT_EQ(0, screen.scroll_y(1));
+  // Timer 3: system clock / 64, interrupt on overflow, running; the vertical blank and timer 3
+  // are the interrupts enabled.
+  EXPECT_EQ(0x00C1, screen.emu.io(hw::TM3CNT_H.address_v));
+  EXPECT_EQ(0x0041, screen.emu.io(hw::IE.address_v));
   EXPECT_TRUE(screen.wait_for_cursor());
   EXPECT_EQ('>', screen.cursor(1));
 }
