@@ -83,22 +83,26 @@ struct RollTexts {
   std::int32_t total;
 };
 
-// Appends characters up to `capacity`; what does not fit is counted, not written.
+// Appends characters up to `capacity`. Once more has been offered than fits, the text is full:
+// further characters are dropped unformatted and length() stays above the capacity.
 class BoundedText {
  public:
   constexpr BoundedText(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  constexpr bool full() const { return length_ > capacity_; }
   constexpr void put(char c) {
     if (length_ < capacity_) out_[length_] = c;
-    ++length_;
+    if (!full()) ++length_;
   }
   constexpr void put(const char* text) {
-    while (*text != '\0') put(*text++);
+    while (*text != '\0' && !full()) put(*text++);
   }
   constexpr void put_number(std::int32_t value) {
+    if (full()) return;
     char digits[DECIMAL_CAPACITY] = {};
     format_decimal(digits, value);
     put(digits);
   }
+  // The characters written, or capacity + 1 when the text was full.
   constexpr std::size_t length() const { return length_; }
 
  private:

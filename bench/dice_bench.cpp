@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int ROLLS = 16;
+constexpr int ROLLS = 100;  // about 6 million cycles: at least one timer tick lands in a roll
 
 void set_up_dice_screen() {
   vev_ResetBg();
@@ -31,10 +31,9 @@ void tear_down_dice_screen() {
   vev_ResetBg();
 }
 
-// The worst of ROLLS rolls in a row (each after the one before, as in play).
+// The worst of ROLLS rolls in a row from a fresh screen (each after the one before, as in play).
 std::uint32_t worst_roll(std::int32_t count, std::int32_t sides, std::int32_t modifier) {
   set_up_dice_screen();
-  rolldice(count, sides, modifier);
   std::uint32_t worst = 0;
   for (int i = 0; i < ROLLS; ++i) {
     bench::Stopwatch sw;
