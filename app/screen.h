@@ -1,5 +1,5 @@
 // The dice screen: the flags shared with the interrupt handlers, the handlers themselves, the
-// commands and the roll, and where each text sits on layer 1.
+// commands, the roll and the set-up of layers and timer (layout.h says where each text sits).
 #pragma once
 
 #include <cstdint>
