@@ -11,11 +11,7 @@
 
 namespace {
 
-// TM3CNT_H: prescaler field (bits 0–1; 1 = system clock / 64), overflow interrupt, start.
-constexpr std::uint16_t TIMER_PRESCALER = 0x0003;
-constexpr std::uint16_t TIMER_PRESCALER_64 = 0x0001;
-constexpr std::uint16_t TIMER_IRQ = 1u << 6;
-constexpr std::uint16_t TIMER_START = 1u << 7;
+constexpr unsigned CURSOR_TIMER = 3;
 
 constexpr std::uint16_t FONT_SIZE_U16 = 12160;    // 380 tiles of 64 bytes
 constexpr std::uint16_t PICTURE_SIZE_U16 = 6144;  // 192 tiles
@@ -62,15 +58,15 @@ void build_layers() {
 // Timer 3 overflows every 65,536 × 64 cycles, exactly a quarter of a second (the reload value
 // stays 0), in four read-modify-write steps.
 void start_timer3() {
-  hw::TM3CNT_H.clear_bits(TIMER_PRESCALER);
-  hw::TM3CNT_H.set_bits(TIMER_PRESCALER_64);
-  hw::TM3CNT_H.set_bits(TIMER_IRQ);
-  hw::TM3CNT_H.set_bits(TIMER_START);
+  hw::TMCNT_H[CURSOR_TIMER].clear_bits(hw::tmcnt::PRESCALE.mask());
+  hw::TMCNT_H[CURSOR_TIMER].set_bits(hw::tmcnt::PRESCALE_64);
+  hw::TMCNT_H[CURSOR_TIMER].set_bits(hw::tmcnt::IRQ);
+  hw::TMCNT_H[CURSOR_TIMER].set_bits(hw::tmcnt::ENABLE);
 }
 
 void stop_timer3() {
-  hw::TM3CNT_H.clear_bits(TIMER_START);
-  hw::TM3CNT_H.clear_bits(TIMER_IRQ);
+  hw::TMCNT_H[CURSOR_TIMER].clear_bits(hw::tmcnt::ENABLE);
+  hw::TMCNT_H[CURSOR_TIMER].clear_bits(hw::tmcnt::IRQ);
 }
 
 void main_loop_pass() {

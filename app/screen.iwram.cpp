@@ -46,7 +46,7 @@ void pipkit_RebuildAll() {
 void rolldice(std::int32_t count, std::int32_t sides, std::int32_t modifier) {
   const std::uint8_t frame_counter = frames;
   rand_seed(frame_counter);
-  pipkit::dice_generator.stir(pipkit::roll_moment(frame_counter, hw::TM3CNT_L.read()));
+  pipkit::dice_generator.stir(pipkit::roll_moment(frame_counter, hw::TMCNT_L[3].read()));
   pipkit::RollTexts texts;
   pipkit::throw_dice(texts, pipkit::dice_generator, count, sides, modifier);
   OnTextLayer draw;

@@ -179,7 +179,8 @@ TEST(DiceSoak, RandomKeysKeepTableScreenAndHeapAsTheModelSays) {
     screen.emu.set_keys(held);
     screen.emu.run_frames(1);
     ASSERT_FALSE(screen.emu.failed()) << screen.emu.failure();
-    ASSERT_EQ(0, screen.display_control() & 7) << "frame " << frame << ": assertion screen?";
+    ASSERT_EQ(0u, hw::dispcnt::MODE.of(screen.display_control()))
+        << "frame " << frame << ": assertion screen?";
     const int code = model.pass(held);
     ASSERT_EQ(model.scrolled ? 160 : 0, screen.scroll_y(1)) << "frame " << frame;
     ASSERT_EQ(screen.scroll_y(1), screen.scroll_y(0));

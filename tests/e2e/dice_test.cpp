@@ -23,7 +23,7 @@ class DiceTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(screen.start()) << "no dice screen"; }
   void TearDown() override {
     EXPECT_FALSE(screen.emu.failed()) << screen.emu.failure();
-    EXPECT_EQ(0, screen.display_control() & 7) << "mode 0: no assertion screen";
+    EXPECT_EQ(0u, hw::dispcnt::MODE.of(screen.display_control())) << "mode 0: no assertion screen";
   }
   // Moves the selection to `line` from wherever it is.
   void select(unsigned line) {
@@ -67,13 +67,15 @@ TEST_F(DiceTest, StartsWithTitleLabelsPictureAndCursor) {
     }
   }
   // Mode 0 with layers 0 and 1 only: background 2 would show the font's tiles as a map.
-  EXPECT_EQ(0x0300, screen.display_control() & 0x0F07);
+  EXPECT_EQ(hw::dispcnt::BG0 | hw::dispcnt::BG1,
+            screen.display_control() & (hw::dispcnt::ALL_BGS | hw::dispcnt::MODE.mask()));
   EXPECT_EQ(0, screen.scroll_y(0));
   EXPECT_EQ(0, screen.scroll_y(1));
   // Timer 3: system clock / 64, interrupt on overflow, running; the vertical blank and timer 3
   // are the interrupts enabled.
-  EXPECT_EQ(0x00C1, screen.emu.io(hw::TM3CNT_H.address_v));
-  EXPECT_EQ(0x0041, screen.emu.io(hw::IE.address_v));
+  EXPECT_EQ(hw::tmcnt::PRESCALE_64 | hw::tmcnt::IRQ | hw::tmcnt::ENABLE,
+            screen.emu.io(static_cast<std::uint32_t>(hw::TMCNT_H[3].address)));
+  EXPECT_EQ(hw::irq::VBLANK | hw::irq::TIMER3, screen.emu.io(hw::IE.address_v));
   EXPECT_TRUE(screen.wait_for_cursor());
   EXPECT_EQ('>', screen.cursor(1));
 }

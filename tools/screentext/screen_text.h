@@ -1,5 +1,6 @@
 // Reads a tile-font text layer of a running image back as text: the map of a background layer is
-// found through its control register (screen base block and size), each character is a block of
+// found through its control register (screen base block and size, as the hardware surface names
+// them), each character is a block of
 // 2 × 2 map entries whose tile numbers are 4 × (c − 32) to 4 × (c − 32) + 3, counted from the
 // layer's character base block.
 #pragma once
@@ -8,30 +9,28 @@
 #include <string>
 
 #include "emulator.h"
+#include "library/hw/memories.h"
+#include "library/hw/registers.h"
 
 namespace screentext {
 
-// BGnCNT as the hardware lays it out: screen base block in bits 8–12, size in bits 14–15 (bit 14
-// doubles the width, bit 15 the height).
-inline constexpr std::uint32_t BGCNT_BASE = 0x04000008;
-inline constexpr std::uint32_t BGHOFS_BASE = 0x04000010;
-inline constexpr std::uint32_t BGVOFS_BASE = 0x04000012;
-inline constexpr std::uint32_t VRAM_BASE = 0x06000000;
 inline constexpr std::uint32_t SCREEN_BLOCK_BYTES = 2048;
 inline constexpr unsigned TEXT_LAYER = 1;
 
 // Map entry (x, y) of text layer `layer`, wrapping at the map's edges like the display.
 inline std::uint16_t map_entry(const gbaemu::Emulator& emu, unsigned layer, unsigned x,
                                unsigned y) {
-  const std::uint16_t cnt = emu.io(BGCNT_BASE + 2 * layer);
-  const unsigned screen_base = (cnt >> 8) & 31u;
-  const unsigned width = (cnt & 0x4000u) != 0 ? 64 : 32;
-  const unsigned height = (cnt & 0x8000u) != 0 ? 64 : 32;
+  const std::uint16_t cnt = emu.io(static_cast<std::uint32_t>(hw::BGCNT[layer].address));
+  const unsigned screen_base = hw::bgcnt::SCREEN_BASE.of(cnt);
+  const unsigned size =
+      hw::bgcnt::SCREEN_SIZE.of(cnt);  // bit 0 doubles the width, bit 1 the height
+  const unsigned width = (size & 1u) != 0 ? 64 : 32;
+  const unsigned height = (size & 2u) != 0 ? 64 : 32;
   x %= width;
   y %= height;
   const unsigned block = x / 32 + (y / 32) * (width / 32);
   const std::uint32_t address =
-      VRAM_BASE + (screen_base + block) * SCREEN_BLOCK_BYTES + ((y % 32) * 32 + x % 32) * 2;
+      hw::BG_VRAM.base + (screen_base + block) * SCREEN_BLOCK_BYTES + ((y % 32) * 32 + x % 32) * 2;
   return emu.read16(address);
 }
 
@@ -93,7 +92,9 @@ inline std::string screen_row(const gbaemu::Emulator& emu, unsigned row) {
 // The ten text rows the screen shows at the layer's current vertical scroll (0: rows 0 to 9,
 // 160: rows 10 to 19), one per line.
 inline std::string visible_screen(const gbaemu::Emulator& emu) {
-  const unsigned first_row = (emu.io(BGVOFS_BASE + 4 * TEXT_LAYER) & 0x1FFu) / 16;
+  const unsigned first_row =
+      (emu.io(static_cast<std::uint32_t>(hw::BGVOFS[TEXT_LAYER].address)) & hw::BG_OFFSET_MASK) /
+      16;
   std::string screen;
   for (unsigned row = first_row; row < first_row + 10; ++row) screen += screen_row(emu, row) + "\n";
   return screen;
