@@ -43,6 +43,7 @@ set(GBA_IMAGE ${CMAKE_BINARY_DIR}/gba_tumbler.mb)
 add_subdirectory(tools/runner)
 add_subdirectory(debug)
 add_subdirectory(tools/tumbler)
+add_subdirectory(tools/screentext)
 add_subdirectory(tests/host)
 add_subdirectory(tests/e2e)
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "assert_screen.h"
+#include "dice_screen.h"
 #include "library/hw/memories.h"
 #include "library/hw/registers.h"
 #include "tools/runner/emulator.h"
@@ -36,36 +36,29 @@ TEST(Image, HeaderIsAMultibootHeader) {
   EXPECT_EQ(image[0xC5], 0);
 }
 
-// Both load paths end up running from external work RAM and show the same screen.
+// Both load paths end up running from external work RAM and show the dice screen.
 class StartsEitherWay : public ::testing::TestWithParam<gbaemu::LoadMode> {};
 
-TEST_P(StartsEitherWay, ShowsTheAssertionScreenAndCarriesOnAfterAKey) {
-  gbaemu::Emulator emu(GBA_IMAGE, GetParam());
-  emu.echo_log = false;
-  emu.run_frames(30);
-  ASSERT_FALSE(emu.failed()) << emu.failure();
-  EXPECT_EQ(emu.io(hw::DISPCNT.address_v), 0x0403);
-  EXPECT_EQ(e2e::read_assert_row(emu, 10, 10, 0x7FFF), "ASSERTION FAILED:");
-  EXPECT_EQ(e2e::read_assert_row(emu, 30, 20, 0x00FF), "DEMO==1");
-  EXPECT_EQ(e2e::read_assert_row(emu, 10, 30, 0x7FFF), "IN FILE:");
-  EXPECT_EQ(e2e::read_assert_row(emu, 30, 40, 0x00FF), "APP/MAIN.CPP");
-  EXPECT_EQ(e2e::read_assert_row(emu, 30, 60, 0x00FF), "+1");
-  EXPECT_EQ(e2e::read_assert_row(emu, 10, 150, 0x7FFF), "VMODE AND VRAM RECOVERY IS UNLIKELY");
+TEST_P(StartsEitherWay, ShowsTheDiceScreenFromWorkRam) {
+  e2e::DiceScreen screen(GetParam());
+  ASSERT_TRUE(screen.start());
+  ASSERT_FALSE(screen.emu.failed()) << screen.emu.failure();
+  EXPECT_EQ("1D4+0", screen.label(1));
 
   // The program runs from external work RAM whichever way it was started.
-  const auto main_address = emu.symbol("main");
+  const auto main_address = screen.emu.symbol("main");
   ASSERT_TRUE(main_address.has_value());
   EXPECT_EQ(*main_address & 0xFF000000u, hw::EWRAM_START);
   if (GetParam() == gbaemu::LoadMode::Cartridge) {
     const std::uint32_t offset = (*main_address & ~1u) - hw::EWRAM_START;
-    EXPECT_EQ(emu.read32(hw::EWRAM_START + offset), emu.read32(hw::ROM_START + offset))
+    EXPECT_EQ(screen.emu.read32(hw::EWRAM_START + offset),
+              screen.emu.read32(hw::ROM_START + offset))
         << "copied to work RAM";
   }
 
-  emu.press(gbaemu::KEY_A, 5);
-  emu.run_frames(10);
-  EXPECT_EQ(e2e::read_assert_row(emu, 30, 80, 0x00FF), "KEY RELEASED: WAITING FOR THE NEXT ONE");
-  EXPECT_FALSE(emu.failed()) << emu.failure();
+  screen.press(gbaemu::KEY_RIGHT);
+  EXPECT_EQ(2, screen.table(1, 1));
+  EXPECT_FALSE(screen.emu.failed()) << screen.emu.failure();
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadPaths, StartsEitherWay,

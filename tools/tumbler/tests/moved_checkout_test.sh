@@ -1,6 +1,7 @@
 # A checkout copied to another folder builds its own sources: ./tumbler notices a build folder
 # configured for another source tree and configures afresh. Also: ./tumbler run replaces the
-# pictures in out/ and builds only the runner and the shipped image.
+# pictures in out/, prints the screen as text and builds only the runner, the screen reader and
+# the shipped image.
 # The tree here is a miniature of the project: the same tumbler script, a host build whose
 # external image build copies source.txt into the "image", and a stand-in runner.
 set -u
@@ -29,6 +30,8 @@ ExternalProject_Add(gba_images
   STEP_TARGETS configure)
 add_custom_target(gba-runner ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/runner ${CMAKE_BINARY_DIR}/tools/runner/gba-runner)
+add_custom_target(gba-screen ALL
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/screen ${CMAKE_BINARY_DIR}/tools/screentext/gba-screen)
 add_custom_target(host_tests ALL COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/tests-built)
 CMAKE
 cat >"$FIRST/images/CMakeLists.txt" <<'CMAKE'
@@ -51,6 +54,8 @@ while [ $# -gt 0 ]; do
 done
 RUNNER
 chmod +x "$FIRST/runner"
+printf '#!/usr/bin/env bash\necho "the dice screen as text"\n' >"$FIRST/screen"
+chmod +x "$FIRST/screen"
 
 "$FIRST/tumbler" build >"$TMP/first.log" 2>&1
 expect_eq "first build: status" 0 "$?"
@@ -66,13 +71,14 @@ expect_eq "first tree: unchanged" first "$(cat "$FIRST/build/gba_tumbler.mb")"
 OUT=$("$MOVED/tumbler" build 2>&1)
 expect_eq "second moved build: keeps its build folder" "" "$(grep "configured for" <<<"$OUT")"
 
-# A fresh checkout: run builds the runner and the image, not the tests.
+# A fresh checkout: run builds the runner, the screen reader and the image, not the tests.
 rm -rf "$MOVED/build"
 mkdir -p "$MOVED/out"
 touch "$MOVED/out/old.png" "$MOVED/out/old.gif" "$MOVED/out/notes.txt"
 echo again >"$MOVED/source.txt"
 OUT=$("$MOVED/tumbler" run --frames 5 2>&1)
 expect_eq "run: status" 0 "$?"
+expect_has "run: prints the screen as text" "the dice screen as text" "$OUT"
 expect_eq "run: out/ holds this run's pictures and the other files" \
   "end.png middle.png notes.txt run.gif start.png" "$(cd "$MOVED/out" && echo *)"
 expect_eq "run: the image rebuilt" again "$(cat "$MOVED/build/gba_tumbler.mb")"
