@@ -1,7 +1,9 @@
 // GBA Tumbler: starts the library, builds the dice screen, installs the two handlers, starts the
 // quarter-second timer and runs the main loop for good.
+#include "assets.h"
 #include "dice.h"
 #include "draw.h"
+#include "extensions/helsplash.h"
 #include "layout.h"
 #include "library/zozedo.h"
 #include "screen.h"
@@ -41,10 +43,10 @@ void wait_for_frame() {
 
 int main() {
   vev_Init();
-  // SPLASH PLACEHOLDER: the line below, uncommented, once the splash helper and its picture land.
-  // clang-format off
-  // vev_SetBgMode(4); hel_Splash(tumbler_splash_Bitmap, tumbler_splash_Palette, 0, 0, 6, 6, 80, 16);
-  // clang-format on
+  // The title picture: fades in from black and out to black, 3 frames a brightness level, 80
+  // frames held, 16 frames of black after it.
+  vev_SetBgMode(4);
+  hel_Splash(tumbler_splash_Bitmap, tumbler_splash_Palette, 0, 0, 6, 6, 80, 16);
   vev_SetBgMode(0);
   // Background 2 stays on from the bitmap mode; in mode 0 it would show the font's first tiles as
   // a map in front of both dice layers.

@@ -71,12 +71,13 @@ TEST_F(DiceTest, StartsWithTitleLabelsPictureAndCursor) {
             screen.display_control() & (hw::dispcnt::ALL_BGS | hw::dispcnt::MODE.mask()));
   EXPECT_EQ(0, screen.scroll_y(0));
   EXPECT_EQ(0, screen.scroll_y(1));
-  // Timer 3: system clock / 64, interrupt on overflow, running; the vertical blank and timer 3
+  // Timer 3 starts after the texts are drawn (the frame that shows them may end before it
+  // starts): system clock / 64, interrupt on overflow, running; the vertical blank and timer 3
   // are the interrupts enabled.
+  EXPECT_TRUE(screen.wait_for_cursor());
   EXPECT_EQ(hw::tmcnt::PRESCALE_64 | hw::tmcnt::IRQ | hw::tmcnt::ENABLE,
             screen.emu.io(static_cast<std::uint32_t>(hw::TMCNT_H[3].address)));
   EXPECT_EQ(hw::irq::VBLANK | hw::irq::TIMER3, screen.emu.io(hw::IE.address_v));
-  EXPECT_TRUE(screen.wait_for_cursor());
   EXPECT_EQ('>', screen.cursor(1));
 }
 
