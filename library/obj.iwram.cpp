@@ -5,6 +5,7 @@
 void vev_CopyObjToOAM() {
   namespace ob = vev::objs;
   volatile std::uint32_t* park = hw::OAM.words();
+#pragma GCC unroll 8
   for (unsigned k = 0; k < ob::COUNT; ++k, park += 2) *park = ob::PARKED_WORD;
 
   unsigned k = vev_obj_first;
