@@ -50,8 +50,8 @@ void build_background() {
   vev_bg[0].mi = vev_InitMapEmptySet(0, 0);
   for (std::uint8_t y = 2; y < 6; ++y)
     for (std::uint8_t x = 22; x < 26; ++x) vev_SetMapTile(0, x, y, 1);
-  vev_SetBgPalCol(1, 0x017F);  // orange mortar
-  vev_SetBgPalCol(2, 0x0011);  // dark red brick
+  vev_SetBgPalCol(1, 0x017F);   // orange mortar
+  vev_SetBgPalCol(2, 0x0011);   // dark red brick
   vev_SetObjPalCol(1, 0x017F);  // the same colours in object bank 0, for the block made of them
   vev_SetObjPalCol(2, 0x0011);
   vev_InitBg(0, 0, 1, 0);
