@@ -1,4 +1,5 @@
-// Memory services: the background video memory block allocator and the checked heap allocation.
+// Memory services: the block allocators of background video memory, object video memory (with
+// reference counts) and save memory, and the checked heap allocation.
 #include "memory.h"
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include "assert.h"
 #include "dma.h"
 #include "hw/memories.h"
+#include "hw/registers.h"
 
 std::uint8_t vev_memvram_alloctable[32];
 
@@ -89,3 +91,78 @@ void* vev_Malloc(std::size_t size) {
   if (p == nullptr) VEV_ASSERT_AS(false, "vev_malloc : Memory full.", "0", 63);
   return p;
 }
+
+// --- Object graphics memory ---
+
+std::uint8_t vev_memobj_alloctable[1024];
+std::uint8_t vev_memobj_refcnt[1024];
+
+namespace {
+
+namespace mo = vev::memobj;
+namespace bt = vev::blocktable;
+
+}  // namespace
+
+namespace vev::memobj {
+
+void copy_to_block(std::uint16_t block, const void* src, std::uint16_t words) {
+  dma3_copy(hw::OBJ_VRAM.halfwords() + block * (hw::oam::GFX_BLOCK_BYTES / 2), src, words,
+            DmaUnit::Word);
+}
+
+}  // namespace vev::memobj
+
+void vev_InitMemObj() {
+  for (unsigned b = 0; b < mo::BLOCK_COUNT; ++b) {
+    vev_memobj_alloctable[b] = bt::FREE;
+    vev_memobj_refcnt[b] = 0;
+  }
+  for (std::size_t w = 0; w < hw::OAM.size_bytes / 4; ++w) hw::OAM.write32(w, 0);
+  vev::zero_vram(hw::OBJ_VRAM.base - hw::VRAM.base, hw::OBJ_VRAM.size_bytes / 4);
+}
+
+std::uint16_t vev_AllocMemObj(std::uint8_t obj_shape, std::uint8_t obj_size,
+                              std::uint8_t col_mode) {
+  const unsigned n = mo::blocks_for(obj_shape, obj_size, col_mode);
+  if (n == 0) return vev::NO_GFX;
+  const unsigned from = mo::first_block_for_mode(hw::dispcnt::MODE.of(hw::DISPCNT.read()));
+  const std::uint16_t start = mo::alloc(vev_memobj_alloctable, vev_memobj_refcnt, n, from);
+  if (start == vev::NO_GFX)
+    VEV_ASSERT_AS(false, "vev_MemAllocObj Exceeded OAM Memory usage, deallocate first!",
+                  "i+cnt<1025", 247);
+  return start;
+}
+
+bool vev::memobj::retain(std::uint16_t block) {
+  return bt::add_reference(vev_memobj_alloctable, vev_memobj_refcnt, BLOCK_COUNT, 0, block) ==
+         bt::Retain::Taken;
+}
+
+void vev_ReAllocMemObj(std::uint16_t first_block) { mo::retain(first_block); }
+
+void vev_DeAllocMemObj(std::uint16_t first_block) {
+  const bool referenced = first_block < mo::BLOCK_COUNT && vev_memobj_refcnt[first_block] > 0;
+  VEV_ASSERT_AS(referenced, "vev_deallocmemobj OAM GFX block already deleted / was never allocated",
+                "vev_memobj_refcnt[first_block]>0", 284);
+  if (!referenced) return;
+  const bt::Release result =
+      bt::drop_reference(vev_memobj_alloctable, vev_memobj_refcnt, mo::BLOCK_COUNT, 0, first_block);
+  VEV_ASSERT_AS(result != bt::Release::NoEndMark, "vev_deallocmemobj fatal, mail me", "i<1023",
+                301);
+}
+
+std::uint16_t vev_CreateObjGfx(const void* src, std::uint16_t obj_shape, std::uint16_t obj_size,
+                               std::uint16_t col_mode) {
+  const bool colours_256 = static_cast<std::uint8_t>(col_mode) != 0;
+  const std::uint16_t slot =
+      vev_AllocMemObj(static_cast<std::uint8_t>(obj_shape), static_cast<std::uint8_t>(obj_size),
+                      colours_256 ? 1 : 0);
+  if (slot == vev::NO_GFX) return slot;
+  const unsigned index =
+      static_cast<std::uint8_t>(obj_shape) * 4u + static_cast<std::uint8_t>(obj_size);
+  mo::copy_to_block(slot, src, mo::words_for(index, colours_256));
+  return slot;
+}
+
+void vev_DeleteObjGfx(std::uint16_t gfx_slot) { vev_DeAllocMemObj(gfx_slot); }

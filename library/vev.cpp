@@ -6,6 +6,7 @@
 #include "hw/hw.h"
 #include "int.h"
 #include "memory.h"
+#include "obj.h"
 #include "win.h"
 
 extern "C" {
@@ -22,8 +23,7 @@ void vev_ResetAll() {
   if (intro_done == 0) return;
   vev_InitIntrTable();
   vev_ResetBg();
-  // Object reset: vev_ResetObj() (object table, object memory, OAM) belongs here once objects
-  // exist.
+  vev_ResetObj();
   vev_InitWin();
   vev::reset_display_control(hw::DISPCNT);
 }

@@ -21,8 +21,9 @@ extern std::uint32_t __gba_multiboot;
 // resets again, clears all video RAM and returns with interrupts off (IME = 0).
 void vev_Init();
 // Before vev_Init: nothing. After: interrupt table default and IME off, background table,
-// registers and video memory reset, window table cleared, then the display control left in mode 1
-// with all four backgrounds and forced blank off.
+// registers and video memory reset, objects reset (no object, no graphic, OAM parked, object
+// layer on), window table cleared, then the display control left in mode 1 with all four
+// backgrounds and forced blank off.
 void vev_ResetAll();
 // 0x00020008: major version 2 in the upper half, minor version 8 in the lower.
 std::uint32_t vev_GetZOZedoVersion();

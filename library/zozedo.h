@@ -10,6 +10,7 @@
 #include "library/int.h"
 #include "library/map.h"
 #include "library/memory.h"
+#include "library/obj.h"
 #include "library/pal.h"
 #include "library/rot.h"
 #include "library/text.h"

@@ -73,6 +73,49 @@ inline constexpr Field16 PALETTE{12, 4};  // 16-colour bank
 // Object attribute memory: 128 entries of 8 bytes.
 inline constexpr Memory16<0x07000000, 0x400> OAM;
 
+// Objects: the attribute words of an OAM entry, the rotation sets kept in the entries' fourth
+// halfwords, and the graphics blocks of object video memory.
+namespace oam {
+inline constexpr unsigned ENTRY_COUNT = 128;
+inline constexpr unsigned ENTRY_HALFWORDS = 4;  // attributes 0, 1, 2 and one rotation value
+// Attribute 0
+inline constexpr std::uint16_t ATTR0_Y = 0x00FF;
+inline constexpr std::uint16_t ATTR0_ROTATION = 1u << 8;  // rotation and scaling on
+inline constexpr std::uint16_t ATTR0_DOUBLE_SIZE = 1u << 9;
+inline constexpr unsigned ATTR0_MODE_SHIFT = 10;  // 2 bits: normal, semi-transparent, window
+inline constexpr std::uint16_t ATTR0_MODE = 3u << ATTR0_MODE_SHIFT;
+inline constexpr std::uint16_t ATTR0_MOSAIC = 1u << 12;
+inline constexpr unsigned ATTR0_COLOURS_256_SHIFT = 13;
+inline constexpr std::uint16_t ATTR0_COLOURS_256 = 1u << ATTR0_COLOURS_256_SHIFT;
+inline constexpr unsigned ATTR0_SHAPE_SHIFT = 14;  // 0 square, 1 wide, 2 tall
+inline constexpr std::uint16_t ATTR0_SHAPE = 3u << ATTR0_SHAPE_SHIFT;
+// Attribute 1
+inline constexpr std::uint16_t ATTR1_X = 0x01FF;
+inline constexpr unsigned ATTR1_ROTATION_SET_SHIFT = 9;  // 5 bits, while rotation is on
+inline constexpr std::uint16_t ATTR1_ROTATION_SET = 0x1Fu << ATTR1_ROTATION_SET_SHIFT;
+inline constexpr std::uint16_t ATTR1_HFLIP = 1u << 12;  // while rotation is off
+inline constexpr std::uint16_t ATTR1_VFLIP = 1u << 13;
+inline constexpr unsigned ATTR1_SIZE_SHIFT = 14;
+inline constexpr std::uint16_t ATTR1_SIZE = 3u << ATTR1_SIZE_SHIFT;
+// Attribute 2
+inline constexpr std::uint16_t ATTR2_TILE = 0x03FF;  // first 32-byte block of the graphic
+inline constexpr unsigned ATTR2_PRIORITY_SHIFT = 10;
+inline constexpr std::uint16_t ATTR2_PRIORITY = 3u << ATTR2_PRIORITY_SHIFT;
+inline constexpr unsigned ATTR2_PALETTE_SHIFT = 12;  // 16-colour bank
+inline constexpr std::uint16_t ATTR2_PALETTE = 0xFu << ATTR2_PALETTE_SHIFT;
+// Rotation set n (0 … 31): PA, PB, PC, PD in the fourth halfwords of entries 4n … 4n + 3.
+inline constexpr unsigned ROTATION_SET_COUNT = 32;
+constexpr std::size_t rotation_halfword(unsigned set, unsigned k) {
+  return (4 * set + k) * ENTRY_HALFWORDS + 3;
+}
+// Object video memory in blocks of 32 bytes, one 16-colour tile each; a block number is the tile
+// number of attribute 2 (one-dimensional tile mapping).
+inline constexpr unsigned GFX_BLOCK_COUNT = 1024;
+inline constexpr unsigned GFX_BLOCK_BYTES = 32;
+// The first block beside the frame buffers of the bitmap modes, which take the lower half.
+inline constexpr unsigned GFX_BITMAP_MODE_FIRST_BLOCK = 512;
+}  // namespace oam
+
 // Battery-backed save memory, 8-bit access only.
 struct SaveMemory {
   static constexpr std::uintptr_t base = 0x0E000000;

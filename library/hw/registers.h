@@ -30,6 +30,11 @@ inline constexpr std::uint16_t ALL_BGS = BG0 | BG1 | BG2 | BG3;
 constexpr std::uint16_t bg(unsigned layer) { return static_cast<std::uint16_t>(BG0 << layer); }
 }  // namespace dispcnt
 
+// The first bitmap mode: modes 3 … 5 keep their frame buffers partly in object video memory.
+namespace dispcnt {
+inline constexpr unsigned FIRST_BITMAP_MODE = 3;
+}  // namespace dispcnt
+
 // Display status: blanking and counter-match flags (read-only), their interrupt enables, and the
 // line the counter match is for.
 inline constexpr RW16<0x04000004> DISPSTAT;

@@ -8,6 +8,7 @@
 #include "library/hw/hw.h"
 #include "library/int.h"
 #include "library/memory.h"
+#include "library/obj.h"
 #include "library/vev.h"
 
 namespace {
@@ -80,15 +81,23 @@ TEST_CASE(init_leaves_a_clean_display_empty_vram_and_interrupts_off) {
   hw::IME.write(0);
 }
 
-TEST_CASE(reset_after_init_resets_interrupts_backgrounds_and_display) {
+TEST_CASE(reset_after_init_resets_interrupts_backgrounds_objects_and_display) {
+  alignas(4) static const std::uint32_t picture[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  vev_CreateObj(picture, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
+  vev_CopyObjToOAM();
   dirty_everything();
   vev_ResetAll();
+  CHECK_EQ(128, vev_GetObjAvailable());  // the object reset ran
+  CHECK_EQ(0, vev_memobj_alloctable[0]);
+  CHECK_EQ(0xF1, hw::OAM.read16(0));
   CHECK_EQ(0, hw::IME.read());
   CHECK_EQ(0x0040, hw::IE.read());  // enables stay; only the table and IME are reset
   for (const auto& entry : IntrTable) CHECK(entry == vev_EmptyInt);
   CHECK_EQ(120, vev_bg[2].rot_x);  // the background reset ran
   CHECK_EQ(0, hw::BG_VRAM.read32(0));
-  CHECK_EQ(0x0001, hw::DISPCNT.read());
+  // Mode 1; objects on with one-dimensional tile mapping, from their reset.
+  CHECK_EQ(hw::dispcnt::MODE.bits(1) | hw::dispcnt::OBJ | hw::dispcnt::OBJ_MAPPING_1D,
+           hw::DISPCNT.read());
   hw::IE.write(0);
 }
 
