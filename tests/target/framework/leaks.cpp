@@ -22,6 +22,12 @@ std::uint32_t video_memory_blocks() {
   return taken;
 }
 
+std::uint32_t object_graphics_blocks() {
+  std::uint32_t taken = 0;
+  for (const std::uint8_t entry : vev_memobj_alloctable) taken += entry != vev::blocktable::FREE;
+  return taken;
+}
+
 std::uint32_t save_memory_blocks() {
   std::uint32_t taken = 0;
   for (unsigned k = vev::sram::RESERVED; k < vev::sram::BLOCK_COUNT; ++k)
@@ -38,6 +44,7 @@ struct Resource {
 constexpr Resource RESOURCES[] = {
     {"heap bytes", heap_bytes},
     {"video-memory blocks", video_memory_blocks},
+    {"object graphics blocks", object_graphics_blocks},
     {"save-memory blocks", save_memory_blocks},
 };
 static_assert(std::size(RESOURCES) <= MAX_RESOURCES);
