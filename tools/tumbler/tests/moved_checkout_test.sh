@@ -41,6 +41,7 @@ add_custom_command(OUTPUT ${OUT}/gba_tumbler.mb
   COMMAND ${CMAKE_COMMAND} -E copy ${SOURCE} ${OUT}/gba_tumbler.mb DEPENDS ${SOURCE})
 add_custom_target(gba_tumbler ALL DEPENDS ${OUT}/gba_tumbler.mb)
 add_custom_target(target_tests ALL COMMAND ${CMAKE_COMMAND} -E touch ${OUT}/target-tests-built)
+add_custom_target(objects_demo ALL COMMAND ${CMAKE_COMMAND} -E touch ${OUT}/objects-demo-built)
 CMAKE
 cat >"$FIRST/runner" <<'RUNNER'
 #!/usr/bin/env bash
