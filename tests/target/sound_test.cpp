@@ -1,0 +1,266 @@
+// Direct sound and the mixer on the console: the registers of each set-up, the buffers a frame
+// leaves, samples in work RAM, refusals, and the mixer's vertical-blank step beside other
+// interrupts.
+#include <cstdlib>
+#include <cstring>
+
+#include "assert_screen.h"
+#include "framework/test.h"
+#include "library/hw/hw.h"
+#include "library/int.h"
+#include "library/sound.h"
+
+namespace {
+
+namespace sh = hw::soundcnt_h;
+
+constexpr std::uintptr_t SOUNDCNT_L = hw::SOUNDCNT_L.address_v;
+constexpr std::uintptr_t SOUNDCNT_H = hw::SOUNDCNT_H.address_v;
+constexpr std::uintptr_t SOUNDCNT_X = hw::SOUNDCNT_X.address_v;
+constexpr std::uintptr_t DMA1_SAD = 0x040000BC;
+constexpr std::uintptr_t DMA1_DAD = 0x040000C0;
+constexpr std::uintptr_t DMA1_CNT_L = 0x040000C4;
+constexpr std::uintptr_t DMA1_CNT_H = 0x040000C6;
+constexpr std::uintptr_t DMA0_CNT_L = 0x040000B8;
+constexpr std::uintptr_t DMA0_CNT_H = 0x040000BA;
+constexpr std::uintptr_t TM0CNT_L = 0x04000100;
+constexpr std::uintptr_t TM0CNT_H = 0x04000102;
+
+std::uint32_t peek32(std::uintptr_t address) {
+  return target_test::peek_io(address) | (std::uint32_t{target_test::peek_io(address + 2)} << 16);
+}
+
+bool all_bytes(const std::int8_t* p, std::size_t n, std::uint8_t value) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (static_cast<std::uint8_t>(p[k]) != value) return false;
+  return true;
+}
+
+// A sample of `n` bytes in work RAM (the heap), byte k = k * 3 + 1.
+std::int8_t* ramp(std::size_t n) {
+  auto* p = static_cast<std::int8_t*>(std::malloc(n));
+  for (std::size_t k = 0; k < n; ++k) p[k] = static_cast<std::int8_t>(k * 3 + 1);
+  return p;
+}
+
+void stop_mixer() {
+  vev_DeInitMixer();
+  vev_mixer = MixerState{};
+}
+
+}  // namespace
+
+TEST_CASE(init_sound_turns_on_every_channel_on_both_sides) {
+  hw::SOUNDCNT_X.write(0);
+  hw::SOUNDCNT_H.write(0);
+  vev_InitSound();
+  CHECK_EQ(0x0080, target_test::peek_io(SOUNDCNT_X) & 0x0080);
+  CHECK_EQ(0x3305, target_test::peek_io(SOUNDCNT_H) & 0x77FF);  // A, B both sides; A full; half
+  CHECK_EQ(0xFF77, target_test::peek_io(SOUNDCNT_L));
+  vev_DeInitDSound();
+}
+
+TEST_CASE(init_dsound_routes_channel_a_and_keeps_channel_bs_timer) {
+  hw::SOUNDCNT_X.set_bits(hw::soundcnt_x::MASTER_ENABLE);
+  hw::SOUNDCNT_H.write(sh::B_TIMER.mask() | sh::A_TIMER.mask() | sh::TONE_VOLUME.bits(2));
+  hw::SOUNDCNT_X.write(0);
+  vev_InitDSound();
+  const std::uint16_t h = target_test::peek_io(SOUNDCNT_H) & 0x77FF;
+  CHECK_EQ(0x430E, h);  // A both sides on timer 0, both full volume, B's timer and tones kept
+  CHECK_EQ(0x0080, target_test::peek_io(SOUNDCNT_X) & 0x0080);
+  vev_DeInitDSound();
+  CHECK_EQ(0x400E, target_test::peek_io(SOUNDCNT_H) & 0x77FF);
+  CHECK_EQ(0, target_test::peek_io(SOUNDCNT_X) & 0x0080);
+}
+
+TEST_CASE(init_mixer_sets_up_silent_buffers_and_an_empty_list) {
+  vev_InitMixer(18157);
+  CHECK_EQ(18157, vev_mixer.freq);
+  CHECK_EQ(304, vev_mixer.buffer_len);
+  CHECK_EQ(924, vev_mixer.ticks_per_sample);
+  CHECK(vev_mixer.first == nullptr);
+  CHECK(vev_mixer.last == nullptr);
+  CHECK(vev_mixer.buffer[0] != nullptr && vev_mixer.buffer[1] != nullptr);
+  CHECK(all_bytes(vev_mixer.buffer[0], 304, 0));
+  CHECK(all_bytes(vev_mixer.buffer[1], 304, 0));
+  CHECK_EQ(0x0300, target_test::peek_io(SOUNDCNT_H) & 0x0700);
+  stop_mixer();
+}
+
+TEST_CASE(rates_the_mixer_cannot_play_are_refused_without_change) {
+  assert_screen::arm();
+  vev_InitMixer(256);
+  CHECK(assert_screen::shown());
+  CHECK_EQ(0, vev_mixer.freq);
+  CHECK(vev_mixer.buffer[0] == nullptr);
+
+  vev_InitMixer(18157);
+  std::int8_t* data = ramp(64);
+  for (std::uint16_t bad : {std::uint16_t{59}, std::uint16_t{18158}}) {
+    hw::VRAM.write16(assert_screen::MARK_PIXEL, assert_screen::MARK);
+    CHECK(vev_InitSample(data, 64, bad) == nullptr);
+    CHECK(assert_screen::shown());
+  }
+  SampleInfo* s = vev_InitSample(data, 64, 11025);
+  hw::VRAM.write16(assert_screen::MARK_PIXEL, assert_screen::MARK);
+  vev_ChangeSampleBitrate(s, 20000);
+  CHECK(assert_screen::shown());
+  CHECK_EQ(11025, s->bitrate);
+  CHECK_EQ(184, s->bytes_per_frame);
+  CHECK_EQ(166, s->step_frac);
+  vev_ChangeSampleBitrate(s, 60);  // the slowest: one byte a frame
+  CHECK_EQ(1, s->bytes_per_frame);
+  CHECK_EQ(303, s->step_int);
+  assert_screen::disarm();
+  vev_DeInitSample(s);
+  std::free(data);
+  stop_mixer();
+}
+
+TEST_CASE(null_samples_do_nothing) {
+  vev_InitMixer(18157);
+  vev_PlaySample(nullptr);
+  vev_KillSample(nullptr);
+  vev_ChangeSampleBitrate(nullptr, 11025);
+  vev_DeInitSample(nullptr);
+  CHECK(vev_mixer.first == nullptr);
+  stop_mixer();
+}
+
+TEST_CASE(no_heap_room_for_a_sample_reports_and_gives_null) {
+  vev_InitMixer(18157);
+  assert_screen::arm();  // the report's picture is allocated before the heap runs out
+  // Take the heap in halving steps until not even 16 bytes are left.
+  void* taken[32] = {};
+  int n = 0;
+  for (std::size_t size = 256 * 1024; size >= 16 && n < 32;) {
+    void* p = std::malloc(size);
+    if (p != nullptr)
+      taken[n++] = p;
+    else
+      size /= 2;
+  }
+  SampleInfo* s = vev_InitSample(taken[0], 100, 11025);
+  CHECK(assert_screen::shows("vev_malloc : Memory full.", "0", "library/memory.cpp", 63));
+  CHECK(s == nullptr);
+  assert_screen::disarm();
+  for (int k = 0; k < n; ++k) std::free(taken[k]);
+  stop_mixer();
+}
+
+TEST_CASE(a_frame_with_nothing_playing_is_silence_whole_buffer_included) {
+  vev_InitMixer(18000);  // 302 bytes: not a multiple of 4
+  CHECK_EQ(302, vev_mixer.buffer_len);
+  for (std::int8_t* b : vev_mixer.buffer) std::memset(b, 0x55, 302);
+  vev_UpdateMixer();
+  vev_UpdateMixer();
+  CHECK(all_bytes(vev_mixer.buffer[0], 302, 0));
+  CHECK(all_bytes(vev_mixer.buffer[1], 302, 0));
+  // The clear's registers: 75 words by DMA 0, 32-bit, source fixed, done (enable cleared).
+  CHECK_EQ(75, target_test::peek_io(DMA0_CNT_L));
+  CHECK_EQ(0x0500, target_test::peek_io(DMA0_CNT_H) & 0xF7E0);
+  stop_mixer();
+}
+
+TEST_CASE(a_sample_in_work_ram_reaches_the_buffer_and_ends_in_place) {
+  vev_InitMixer(18157);
+  std::int8_t* data = ramp(700);
+  SampleInfo* s = vev_InitSample(data + 1, 400, 18157);  // one output byte a source byte
+  vev_PlaySample(s);
+  vev_UpdateMixer();
+  const std::int8_t* out = vev_mixer.buffer[vev_mixer.current];
+  CHECK_EQ(0, std::memcmp(out, data + 1, 304));
+  CHECK_EQ(303, s->pos);
+  vev_UpdateMixer();  // 97 bytes left: played one to one, then silence, and the list empties
+  out = vev_mixer.buffer[vev_mixer.current];
+  CHECK_EQ(0, std::memcmp(out, data + 1 + 303, 97));
+  CHECK(all_bytes(out + 97, 304 - 97, 0));
+  CHECK(vev_mixer.first == nullptr);
+  CHECK_EQ(0, s->playing);
+  vev_DeInitSample(s);
+  std::free(data);
+  stop_mixer();
+}
+
+TEST_CASE(two_updates_in_one_frame_fill_both_buffers) {
+  vev_InitMixer(18157);
+  std::int8_t* data = ramp(2000);
+  SampleInfo* s = vev_InitSample(data, 2000, 18157);
+  vev_PlaySample(s);
+  const std::int8_t before = vev_mixer.current;
+  vev_UpdateMixer();
+  vev_UpdateMixer();
+  CHECK_EQ(before, vev_mixer.current);
+  CHECK_EQ(0, std::memcmp(vev_mixer.buffer[1 - before], data, 304));
+  CHECK_EQ(0, std::memcmp(vev_mixer.buffer[before], data + 303, 304));
+  vev_DeInitSample(s);  // playing: it leaves the list first
+  CHECK(vev_mixer.first == nullptr);
+  std::free(data);
+  stop_mixer();
+}
+
+TEST_CASE(a_sample_played_twice_stays_listed_once) {
+  vev_InitMixer(18157);
+  std::int8_t* data = ramp(2000);
+  SampleInfo* s = vev_InitSample(data, 2000, 11025);
+  vev_PlaySample(s);
+  assert_screen::arm();
+  vev_PlaySample(s);
+  CHECK(assert_screen::shown());
+  assert_screen::disarm();
+  CHECK(s->next == nullptr && s->prev == nullptr);
+  vev_KillSample(s);
+  vev_KillSample(s);  // idle: the list is left alone
+  CHECK(vev_mixer.first == nullptr);
+  vev_DeInitSample(s);
+  std::free(data);
+  stop_mixer();
+}
+
+TEST_CASE(sync_mixer_points_dma1_at_the_last_buffer_and_starts_timer_0) {
+  vev_InitMixer(18157);
+  vev_UpdateMixer();
+  vev_SyncMixer();
+  const auto buffer = reinterpret_cast<std::uintptr_t>(vev_mixer.buffer[vev_mixer.current]);
+  CHECK_EQ(buffer & 0x0FFFFFFF, peek32(DMA1_SAD));
+  CHECK_EQ(0x040000A0, peek32(DMA1_DAD));
+  CHECK_EQ(0, target_test::peek_io(DMA1_CNT_L));
+  // Destination control aside: the emulator holds it fixed for a FIFO's channel.
+  CHECK_EQ(0xF600, target_test::peek_io(DMA1_CNT_H) & ~0x0060);
+  CHECK_EQ(0xFFFF - 924, target_test::peek_io(TM0CNT_L));
+  CHECK_EQ(0x00C0, target_test::peek_io(TM0CNT_H));
+  stop_mixer();
+  CHECK_EQ(0, target_test::peek_io(TM0CNT_H));
+  CHECK_EQ(0, target_test::peek_io(DMA1_CNT_H));
+  CHECK(vev_mixer.buffer[0] == nullptr);
+}
+
+namespace {
+volatile int timer1_handled = 0;
+void on_timer1() { timer1_handled = timer1_handled + 1; }
+}  // namespace
+
+// vev_SyncMixer runs in the vertical-blank handler; a request pending meanwhile must survive it.
+TEST_CASE(another_request_pending_during_sync_still_reaches_its_handler) {
+  vev_InitMixer(18157);
+  timer1_handled = 0;
+  vev_StartIntHandler(4, on_timer1);
+  {
+    vev::InterruptsOff off;
+    hw::TMCNT_L[0].write(0xFFF0);
+    hw::TMCNT_H[0].write(hw::tmcnt::ENABLE);
+    hw::TMCNT_L[1].write(0xFFF0);
+    hw::TMCNT_H[1].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
+    hw::TMCNT_H[0].write(hw::tmcnt::ENABLE | hw::tmcnt::IRQ);
+    while ((hw::IF.read() & (hw::irq::TIMER0 | hw::irq::TIMER1)) !=
+           (hw::irq::TIMER0 | hw::irq::TIMER1)) {
+    }
+    hw::TMCNT_H[1].write(0);
+    vev_SyncMixer();
+    CHECK_EQ(hw::irq::TIMER1, hw::IF.read() & hw::irq::TIMER1);
+    CHECK_EQ(0, timer1_handled);
+  }
+  CHECK_EQ(1, timer1_handled);
+  vev_StopIntHandler(4);
+  stop_mixer();
+}
