@@ -84,7 +84,7 @@ void vev_KillSample(SampleInfo* sample);
 
 // Starts the mixer at `freq` Hz output (18157 gives 304 bytes a frame): direct sound set up, an
 // empty play list, two silent output buffers. `freq` of 256 Hz or less shows the assertion screen
-// and changes nothing; no heap room: the assertion screen and the mixer stays without buffers.
+// and changes nothing.
 VEV_FAST_CALL void vev_InitMixer(std::uint16_t freq);
 // Vertical-blank work: restarts DMA 1 on the buffer filled last and timer 0 at the output rate;
 // acknowledges timer 0's request only. Nothing without buffers.
@@ -93,8 +93,8 @@ VEV_FAST_CALL void vev_SyncMixer();
 // playing samples into it; a sample that ends in this frame is played out and leaves the list.
 // Nothing without buffers.
 VEV_FAST_CALL void vev_UpdateMixer();
-// Stops timer 0 and DMA 1, switches direct sound off and frees both buffers. Samples stay in the
-// list.
+// Stops timer 0 and DMA 1, switches direct sound off and lets go of both buffers. Samples stay in
+// the list.
 VEV_FAST_CALL void vev_DeInitMixer();
 
 namespace vev::sound {
@@ -355,10 +355,25 @@ inline void stretch_words(Word* acc, const Word* staged, const std::uint16_t* pl
   }
 }
 
+#if defined(__arm__)
+extern "C" {
+// The console build's hand-written copy_words loop: four words a pass, `add` nonzero for Into::Add.
+void vev_sound_copy_groups(Word* acc, const std::uint8_t* src, unsigned passes, unsigned add);
+}
+#endif
+
 // acc[0 … words) = (or +=) the source bytes one to one (a sample at the mixer's own rate), read
 // as aligned words from any alignment.
 template <Into mode>
 inline void copy_words(Word* acc, const std::uint8_t* src, unsigned words) {
+#if defined(__arm__)
+  if (const unsigned passes = words / 4; passes != 0) {
+    vev_sound_copy_groups(acc, src, passes, mode == Into::Add ? 1 : 0);
+    acc += 4 * passes;
+    src += 16 * passes;
+    words -= 4 * passes;
+  }
+#endif
   const auto address = reinterpret_cast<std::uintptr_t>(src);
   const auto* w = reinterpret_cast<const AliasedWord*>(address & ~std::uintptr_t{3});
   const unsigned shift = static_cast<unsigned>(address & 3) * 8;
@@ -402,35 +417,32 @@ inline void mix_stretched(Word* acc, const SampleInfo& s, const std::uint8_t* in
   }
 }
 
-// One frame of the play list into `sum` (mix_words(len) words): every playing sample from `first`
-// along `next`, the successor read before a sample may leave. A sample ending in this frame adds
-// its last bytes one to one and leaves the list; every other one is stretched over the frame and
-// moves on bytes_per_frame. Returns false when nothing played (sum untouched); otherwise the
-// sum's first len bytes are the frame. `staging` as for mix_stretched.
-inline bool mix_frame(MixerState& m, Word* sum, Word* staging) {
+// One frame of the play list summed into `out` (mix_words(len) words, all zero): every playing
+// sample from `first` along `next`, the successor read before a sample may leave. A sample ending
+// in this frame adds its last bytes one to one and leaves the list; every other one is stretched
+// over the frame and moves on bytes_per_frame. The bytes of the last word beyond len stay zero.
+inline void mix_frame(MixerState& m, Word* out, Word* staging) {
   const std::uint16_t len = m.buffer_len;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(out);
   bool summed = false;
   for (SampleInfo* s = m.first; s != nullptr;) {
     SampleInfo* const next = s->next;
     const std::uint8_t* in = read_address(s->data) + s->pos;
     if (ends_this_frame(*s)) {
-      auto* bytes = reinterpret_cast<std::uint8_t*>(sum);
-      if (!summed)
-        for (unsigned k = 0; k < mix_words(len) * 4; ++k) bytes[k] = 0;
       const std::uint32_t n = tail_bytes(*s, len);
       for (std::uint32_t k = 0; k < n; ++k) bytes[k] = static_cast<std::uint8_t>(bytes[k] + in[k]);
       kill(m, *s);
     } else {
       if (summed)
-        mix_stretched<Into::Add>(sum, *s, in, len, staging);
+        mix_stretched<Into::Add>(out, *s, in, len, staging);
       else
-        mix_stretched<Into::Write>(sum, *s, in, len, staging);
+        mix_stretched<Into::Write>(out, *s, in, len, staging);
       s->pos += s->bytes_per_frame;
     }
-    summed = true;
+    summed = true;  // from now on every sample adds: the sum holds this one's bytes
     s = next;
   }
-  return summed;
+  for (unsigned k = len; k < mix_words(len) * 4; ++k) bytes[k] = 0;
 }
 
 }  // namespace vev::sound

@@ -1,11 +1,8 @@
-// The mixer's four routines, ARM code in fast internal RAM. A frame's samples are summed into a
-// word buffer in internal RAM, then copied to the output buffer in external RAM.
-#include <cstdlib>
+// The mixer's four routines, ARM code in fast internal RAM, and its two output buffers there.
 #include <cstring>
 
 #include "assert.h"
 #include "hw/registers.h"
-#include "memory.h"
 #include "sound.h"
 
 namespace {
@@ -15,25 +12,20 @@ namespace snd = vev::sound;
 
 // The longest frame: 65535 Hz gives 1098 bytes.
 constexpr unsigned MAX_WORDS = snd::mix_words(snd::buffer_len_for(65535));
+// FIFO A takes 16 bytes a request: rounded up to that, a buffer is never read past its end, and its
+// bytes beyond buffer_len stay zero.
+constexpr std::size_t BUFFER_BYTES = (4 * MAX_WORDS + 15) & ~15u;
 
-snd::Word mix_sum[MAX_WORDS];
+// The two output buffers, in fast internal RAM: the frame is summed in place, and the clear and
+// the FIFO's reads are cheap there.
+alignas(16) snd::Word mix_buffers[2][BUFFER_BYTES / 4];
 snd::Word mix_staging[snd::staged_words(4 * MAX_WORDS + 1)];
-
-// FIFO A takes 16 bytes a request: a buffer rounded up to that is never read past its end, and
-// the bytes beyond buffer_len stay zero.
-constexpr std::size_t buffer_bytes(std::uint16_t len) { return (len + 15u) & ~15u; }
 
 std::uint32_t address28(const void* p) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & 0x0FFFFFFFu;
 }
 std::uint32_t address27(const void* p) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & 0x07FFFFFFu;
-}
-
-void free_buffers() {
-  std::free(vev_mixer.buffer[0]);
-  std::free(vev_mixer.buffer[1]);
-  vev_mixer.buffer[0] = vev_mixer.buffer[1] = nullptr;
 }
 
 // A field given a value in DMA control: cleared, then set.
@@ -64,14 +56,6 @@ void clear_buffer(std::int8_t* buffer, std::uint16_t len) {
   for (unsigned k = words * 4u; k < len; ++k) buffer[k] = 0;
 }
 
-void copy_out(std::int8_t* buffer, const snd::Word* sum, std::uint16_t len) {
-  auto* words = reinterpret_cast<snd::AliasedWord*>(buffer);
-  const unsigned n = len / 4u;
-  for (unsigned q = 0; q < n; ++q) words[q] = sum[q];
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(sum);
-  for (unsigned k = n * 4u; k < len; ++k) buffer[k] = static_cast<std::int8_t>(bytes[k]);
-}
-
 }  // namespace
 
 void vev_InitMixer(std::uint16_t freq) {
@@ -84,15 +68,9 @@ void vev_InitMixer(std::uint16_t freq) {
   vev_mixer.first = nullptr;
   vev_mixer.buffer_len = snd::buffer_len_for(freq);
   vev_mixer.ticks_per_sample = snd::ticks_per_sample_for(freq);
-  free_buffers();  // a second start would otherwise lose the first one's buffers
-  const std::size_t bytes = buffer_bytes(vev_mixer.buffer_len);
-  for (std::int8_t*& buffer : vev_mixer.buffer) {
-    buffer = static_cast<std::int8_t*>(vev_Malloc(bytes));
-    if (buffer == nullptr) {
-      free_buffers();
-      return;
-    }
-    std::memset(buffer, 0, bytes);  // silence until the first frame is mixed
+  for (int k = 0; k < 2; ++k) {
+    std::memset(mix_buffers[k], 0, BUFFER_BYTES);  // silence until the first frame is mixed
+    vev_mixer.buffer[k] = reinterpret_cast<std::int8_t*>(mix_buffers[k]);
   }
 }
 
@@ -125,12 +103,109 @@ void vev_UpdateMixer() {
   const std::uint16_t len = m.buffer_len;
   clear_buffer(buffer, len);
 
-  if (snd::mix_frame(m, mix_sum, mix_staging)) copy_out(buffer, mix_sum, len);
+  snd::mix_frame(m, reinterpret_cast<snd::Word*>(buffer), mix_staging);
 }
 
 void vev_DeInitMixer() {
   hw::TMCNT_H[0].write(0);
   hw::dma(1).cnt_h.write(0);  // no more requests reach it, but it would still point at the buffers
   vev_DeInitDSound();
-  free_buffers();
+  vev_mixer.buffer[0] = vev_mixer.buffer[1] = nullptr;
 }
+
+// --- Hand-written loops ------------------------------------------------------------------------
+// Four output words a pass. ADDB adds byte lanes with wrap-around (r3 = 0x01010100): the word sum
+// less the carries that crossed into bytes 1 to 3. FUNNEL4 turns the source words r5-r8 and the
+// word before them (r4) into the four words that start S bits into r4, leaving r4-r7.
+asm(R"(
+    .macro ADDB acc, x
+    eor     lr, \acc, \x
+    add     \acc, \acc, \x
+    eor     lr, lr, \acc
+    and     lr, lr, r3
+    sub     \acc, \acc, lr
+    .endm
+
+    .macro FUNNEL4 S
+    mov     r4, r4, lsr #\S
+    orr     r4, r4, r5, lsl #(32 - \S)
+    mov     r5, r5, lsr #\S
+    orr     r5, r5, r6, lsl #(32 - \S)
+    mov     r6, r6, lsr #\S
+    orr     r6, r6, r7, lsl #(32 - \S)
+    mov     r7, r7, lsr #\S
+    orr     r7, r7, r8, lsl #(32 - \S)
+    .endm
+
+    @ One pass of the one-to-one mix for source shift S (bits), adding (ADD 1) or writing.
+    .macro COPY_LOOP S, ADD
+    .if \S
+    ldr     r4, [r1], #4
+    .endif
+1:
+    ldmia   r1!, {r5-r8}
+    .if \S
+    FUNNEL4 \S
+    .if \ADD
+    ldmia   r0, {r9-r12}
+    ADDB    r9, r4
+    ADDB    r10, r5
+    ADDB    r11, r6
+    ADDB    r12, r7
+    stmia   r0!, {r9-r12}
+    .else
+    stmia   r0!, {r4-r7}
+    .endif
+    mov     r4, r8
+    .else
+    .if \ADD
+    ldmia   r0, {r9-r12}
+    ADDB    r9, r5
+    ADDB    r10, r6
+    ADDB    r11, r7
+    ADDB    r12, r8
+    stmia   r0!, {r9-r12}
+    .else
+    stmia   r0!, {r5-r8}
+    .endif
+    .endif
+    subs    r2, r2, #1
+    bne     1b
+    pop     {r4-r11, lr}
+    bx      lr
+    .endm
+
+    @ vev_sound_copy_groups(acc r0, source r1 (any alignment), passes r2 >= 1, add r3)
+    .pushsection .text.vev_sound_copy_groups, "ax", %progbits
+    .arm
+    .align 2
+    .global vev_sound_copy_groups
+    .type vev_sound_copy_groups, %function
+vev_sound_copy_groups:
+    push    {r4-r11, lr}
+    and     r12, r1, #3
+    bic     r1, r1, #3
+    add     r12, r12, r3, lsl #2
+    ldr     r3, =0x01010100
+    add     pc, pc, r12, lsl #2
+    nop
+    b       10f
+    b       11f
+    b       12f
+    b       13f
+    b       20f
+    b       21f
+    b       22f
+    b       23f
+10: COPY_LOOP 0, 0
+11: COPY_LOOP 8, 0
+12: COPY_LOOP 16, 0
+13: COPY_LOOP 24, 0
+20: COPY_LOOP 0, 1
+21: COPY_LOOP 8, 1
+22: COPY_LOOP 16, 1
+23: COPY_LOOP 24, 1
+    .pool
+    .size vev_sound_copy_groups, . - vev_sound_copy_groups
+    .popsection
+)");

@@ -157,6 +157,11 @@ struct Frame {
   std::vector<snd::Word> sum = std::vector<snd::Word>(300, 0xA5A5A5A5u);
   std::vector<snd::Word> staging = std::vector<snd::Word>(snd::staged_words(1101));
   const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(sum.data()); }
+  // A frame as vev_UpdateMixer makes it: the buffer's words cleared, then the list summed in.
+  void mix(MixerState& m) {
+    for (unsigned q = 0; q < snd::mix_words(m.buffer_len); ++q) sum[q] = 0;
+    snd::mix_frame(m, sum.data(), staging.data());
+  }
 };
 
 // Source data that the word path may read past: padded on both sides, word aligned.
@@ -173,25 +178,26 @@ TEST(SoundFrame, TheIntroSamplePlaysThreeFramesAndItsEndOneToOne) {
   m.buffer_len = 304;
   snd::play(m, s.info);
   Frame f;
-  ASSERT_TRUE(snd::mix_frame(m, f.sum.data(), f.staging.data()));
+  f.mix(m);
   EXPECT_EQ(184u, s.info.pos);
-  ASSERT_TRUE(snd::mix_frame(m, f.sum.data(), f.staging.data()));
+  f.mix(m);
   EXPECT_EQ(368u, s.info.pos);
   EXPECT_EQ(&s.info, m.first);
   std::vector<std::uint8_t> expected(304, 0);
   snd::stretch_add_reference(expected.data(), data + 184, 304, 0, 166);
   EXPECT_EQ(0, std::memcmp(expected.data(), f.bytes(), 304));
   // Third frame: 368 + 184 > 465, so the last 97 bytes one to one, then silence; the list empties.
-  ASSERT_TRUE(snd::mix_frame(m, f.sum.data(), f.staging.data()));
+  f.mix(m);
   for (int k = 0; k < 97; ++k) ASSERT_EQ(data[368 + k], f.bytes()[k]) << k;
   for (int k = 97; k < 304; ++k) ASSERT_EQ(0, f.bytes()[k]) << k;
   EXPECT_EQ(nullptr, m.first);
   EXPECT_EQ(0, s.info.playing);
   EXPECT_EQ(0u, s.info.pos);
-  EXPECT_FALSE(snd::mix_frame(m, f.sum.data(), f.staging.data()));  // nothing plays
+  f.mix(m);  // nothing plays: silence
+  for (int k = 0; k < 304; ++k) ASSERT_EQ(0, f.bytes()[k]) << k;
   // Played again, it starts from its first byte.
   snd::play(m, s.info);
-  ASSERT_TRUE(snd::mix_frame(m, f.sum.data(), f.staging.data()));
+  f.mix(m);
   EXPECT_EQ(data[0], f.bytes()[0]);
   EXPECT_EQ(184u, s.info.pos);
 }
@@ -205,14 +211,33 @@ TEST(SoundFrame, TwoSamplesSumWithWrapAroundAndAnEndingOneLeavesInPlace) {
   Sample c(data + 2, 2000, 11025, 304);
   MixerState m{};
   m.buffer_len = 304;
+  snd::play(m, b.info);  // first: the samples after it add to its bytes
   snd::play(m, a.info);
-  snd::play(m, b.info);
   snd::play(m, c.info);
   Frame f;
-  ASSERT_TRUE(snd::mix_frame(m, f.sum.data(), f.staging.data()));
+  f.mix(m);
   for (int k = 0; k < 304; ++k) ASSERT_EQ(k < 100 ? 0x50 : 0xE0, f.bytes()[k]) << k;
+  EXPECT_EQ(&a.info, m.first);
   EXPECT_EQ(&c.info, a.info.next);
   EXPECT_EQ(&a.info, c.info.prev);
+}
+
+TEST(SoundFrame, BytesOfTheLastWordBeyondTheFrameStaySilent) {
+  std::vector<std::uint32_t> store = padded(2000);
+  auto* data = reinterpret_cast<std::uint8_t*>(store.data());
+  std::memset(data, 0x11, 2000);
+  const std::uint16_t len = snd::buffer_len_for(18000);
+  ASSERT_EQ(302, len);
+  Sample s(data, 2000, 11025, len);
+  MixerState m{};
+  m.buffer_len = len;
+  snd::play(m, s.info);
+  Frame f;
+  f.mix(m);
+  EXPECT_EQ(0x11, f.bytes()[301]);
+  EXPECT_EQ(0, f.bytes()[302]);
+  EXPECT_EQ(0, f.bytes()[303]);
+  EXPECT_EQ(0xA5, f.bytes()[304]);
 }
 
 // The fast path (plans, staging, word sums) against the plain algorithm: random rates, buffer
