@@ -200,7 +200,8 @@ TEST(SoundCapture, TheToneImagePlaysOneSecondOfItsToneThroughTheMixer) {
   // The mixer takes 184 of the sample's bytes a frame at 59.727 frames a second: 10,990 a second.
   const double speed = 184 * 59.727 / 11025;
   EXPECT_NEAR(TONE_SECONDS / speed, m.sound_end - m.sound_start, 0.04);
-  EXPECT_NEAR(TONE_HZ * speed, m.pitch_hz, TONE_HZ * 0.01);
+  // The pitch is the sample's own: the frame's 304 bytes stretch 184.4 of its bytes.
+  EXPECT_NEAR(TONE_HZ, m.pitch_hz, TONE_HZ * 0.01);
   // Then half a second of silence.
   EXPECT_LT(m.sound_end, static_cast<double>(wav->samples.size()) / wav->rate - 0.3);
 }
