@@ -283,6 +283,9 @@ constexpr unsigned make_plan(std::uint16_t* plan, std::uint16_t len, std::uint16
 // aligned words (so it may read up to 8 bytes past the bytes it plays, never writing there).
 
 using Word = std::uint32_t;
+// The frame's code is inlined whole into the routine that mixes (vev_UpdateMixer, in fast RAM),
+// never left as a shared copy that ordinary code might provide.
+#define VEV_SOUND_INLINE inline __attribute__((always_inline))
 using AliasedWord = std::uint32_t __attribute__((may_alias));
 
 // Four 8-bit sums with wrap-around, one per byte lane.
@@ -323,7 +326,7 @@ constexpr unsigned staged_words(unsigned bytes) { return (bytes + 3) / 4 + 1; }
 
 // Copies source bytes src[0 … bytes) into dst so that dst's byte j is src[j], reading the aligned
 // words around them; writes staged_words(bytes) words.
-inline void stage(Word* dst, const std::uint8_t* src, unsigned bytes) {
+VEV_SOUND_INLINE void stage(Word* dst, const std::uint8_t* src, unsigned bytes) {
   const auto address = reinterpret_cast<std::uintptr_t>(src);
   const auto* w = reinterpret_cast<const AliasedWord*>(address & ~std::uintptr_t{3});
   const unsigned shift = static_cast<unsigned>(address & 3) * 8;
@@ -344,8 +347,8 @@ enum class Into : bool { Write, Add };
 
 // acc[0 … words) = (or +=) the words the plan makes from the staged source.
 template <Into mode>
-inline void stretch_words(Word* acc, const Word* staged, const std::uint16_t* plan,
-                          unsigned words) {
+VEV_SOUND_INLINE void stretch_words(Word* acc, const Word* staged, const std::uint16_t* plan,
+                                    unsigned words) {
   for (unsigned q = 0; q < words; ++q) {
     const unsigned entry = plan[q];
     const unsigned b = entry & PLAN_OFFSET_MASK;
@@ -358,14 +361,15 @@ inline void stretch_words(Word* acc, const Word* staged, const std::uint16_t* pl
 #if defined(__arm__)
 extern "C" {
 // The console build's hand-written copy_words loop: four words a pass, `add` nonzero for Into::Add.
-void vev_sound_copy_groups(Word* acc, const std::uint8_t* src, unsigned passes, unsigned add);
+VEV_FAST_CALL void vev_sound_copy_groups(Word* acc, const std::uint8_t* src, unsigned passes,
+                                         unsigned add);
 }
 #endif
 
 // acc[0 … words) = (or +=) the source bytes one to one (a sample at the mixer's own rate), read
 // as aligned words from any alignment.
 template <Into mode>
-inline void copy_words(Word* acc, const std::uint8_t* src, unsigned words) {
+VEV_SOUND_INLINE void copy_words(Word* acc, const std::uint8_t* src, unsigned words) {
 #if defined(__arm__)
   if (const unsigned passes = words / 4; passes != 0) {
     vev_sound_copy_groups(acc, src, passes, mode == Into::Add ? 1 : 0);
@@ -401,8 +405,8 @@ constexpr unsigned mix_words(std::uint16_t len) { return (len + 3u) / 4u; }
 // a buffer of mix_words(len) words; `staging` has room for staged_words(len + 1) words. The bytes
 // of acc up to len equal stretch_add_reference's.
 template <Into mode>
-inline void mix_stretched(Word* acc, const SampleInfo& s, const std::uint8_t* in, std::uint16_t len,
-                          Word* staging) {
+VEV_SOUND_INLINE void mix_stretched(Word* acc, const SampleInfo& s, const std::uint8_t* in,
+                                    std::uint16_t len, Word* staging) {
   const unsigned words = mix_words(len);
   if (one_to_one(s)) {
     copy_words<mode>(acc, in, words);
@@ -421,7 +425,7 @@ inline void mix_stretched(Word* acc, const SampleInfo& s, const std::uint8_t* in
 // sample from `first` along `next`, the successor read before a sample may leave. A sample ending
 // in this frame adds its last bytes one to one and leaves the list; every other one is stretched
 // over the frame and moves on bytes_per_frame. The bytes of the last word beyond len stay zero.
-inline void mix_frame(MixerState& m, Word* out, Word* staging) {
+VEV_SOUND_INLINE void mix_frame(MixerState& m, Word* out, Word* staging) {
   const std::uint16_t len = m.buffer_len;
   auto* bytes = reinterpret_cast<std::uint8_t*>(out);
   bool summed = false;

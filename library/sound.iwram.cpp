@@ -114,16 +114,18 @@ void vev_DeInitMixer() {
 }
 
 // --- Hand-written loops ------------------------------------------------------------------------
-// Four output words a pass. ADDB adds byte lanes with wrap-around (r3 = 0x01010100): the word sum
-// less the carries that crossed into bytes 1 to 3. FUNNEL4 turns the source words r5-r8 and the
+// Four output words a pass. ADDB adds byte lanes with wrap-around (r3 = 0x7F7F7F7F), as add_bytes
+// does: the low seven bits of each byte summed, the top bits added without carry; it leaves x
+// changed. FUNNEL4 turns the source words r5-r8 and the
 // word before them (r4) into the four words that start S bits into r4, leaving r4-r7.
 asm(R"(
     .macro ADDB acc, x
-    eor     lr, \acc, \x
-    add     \acc, \acc, \x
-    eor     lr, lr, \acc
-    and     lr, lr, r3
-    sub     \acc, \acc, lr
+    and     lr, \x, r3
+    eor     \x, \x, \acc
+    and     \acc, \acc, r3
+    add     \acc, \acc, lr
+    bic     \x, \x, r3
+    eor     \acc, \acc, \x
     .endm
 
     .macro FUNNEL4 S
@@ -186,7 +188,7 @@ vev_sound_copy_groups:
     and     r12, r1, #3
     bic     r1, r1, #3
     add     r12, r12, r3, lsl #2
-    ldr     r3, =0x01010100
+    ldr     r3, =0x7F7F7F7F
     add     pc, pc, r12, lsl #2
     nop
     b       10f

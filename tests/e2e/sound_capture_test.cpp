@@ -54,8 +54,8 @@ std::optional<Wav> parse_wav(const std::vector<std::uint8_t>& b) {
         double sum = 0;
         for (unsigned c = 0; c < channels; ++c) {
           const std::size_t p = f + c * bits / 8;
-          sum += bits == 8 ? (b[p] - 128) / 128.0
-                           : static_cast<std::int16_t>(le(b, p, 2)) / 32768.0;
+          sum +=
+              bits == 8 ? (b[p] - 128) / 128.0 : static_cast<std::int16_t>(le(b, p, 2)) / 32768.0;
         }
         wav.samples.push_back(sum / channels);
       }
@@ -183,8 +183,7 @@ TEST(SoundCapture, TheToneImagePlaysOneSecondOfItsToneThroughTheMixer) {
   std::remove(path.c_str());
   int status = 0;
   const std::string out = run(std::string(GBA_RUNNER) + " " + GBA_TARGET_TESTS +
-                                  "/sound_tone_test.mb --until-done --max-frames 600 --wav " +
-                                  path,
+                                  "/sound_tone_test.mb --until-done --max-frames 600 --wav " + path,
                               status);
   if (status != 0 && out.find("--wav") != std::string::npos)
     GTEST_SKIP() << "the runner does not record sound yet:\n" << out;

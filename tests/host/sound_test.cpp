@@ -83,6 +83,8 @@ TEST(SoundSums, BytesWrapWithoutCarryingIntoTheirNeighbours) {
   EXPECT_EQ(0xE0E0E0E0u, snd::add_bytes(0x70707070u, 0x70707070u));
   EXPECT_EQ(0x00000000u, snd::add_bytes(0x00FF00FFu, 0x00010001u));
   EXPECT_EQ(0x7F80FE01u, snd::add_bytes(0x7F7FFF00u, 0x0001FF01u));
+  // A carry out of byte 0 must not ripple through byte 1 (0xFF + 0) into byte 2.
+  EXPECT_EQ(0x0000FF00u, snd::add_bytes(0x0000FFFFu, 0x00000001u));
   std::uint8_t out[4] = {};
   const std::uint8_t in[4] = {0x70, 0x70, 0x70, 0x70};
   snd::stretch_add_reference(out, in, 4, 0, 0);

@@ -264,3 +264,46 @@ TEST_CASE(another_request_pending_during_sync_still_reaches_its_handler) {
   vev_StopIntHandler(4);
   stop_mixer();
 }
+
+// The console build mixes with hand-written loops: they must give the plain algorithm's bytes for
+// every source alignment, rate and buffer length, written first and then added to.
+TEST_CASE(the_fast_mix_gives_the_plain_algorithms_bytes) {
+  namespace snd = vev::sound;
+  static snd::Word sum[280];
+  static snd::Word staging[snd::staged_words(1101)];
+  const std::uint16_t freqs[] = {8000, 18000, 18157, 32768};
+  auto* data = static_cast<std::uint8_t*>(std::malloc(1200));
+  auto* expected = static_cast<std::uint8_t*>(std::malloc(1100));
+  std::srand(7);
+  int mismatches = 0;
+  for (int round = 0; round < 64; ++round) {
+    const std::uint16_t freq = freqs[round % 4];
+    vev_InitMixer(freq);
+    const std::uint16_t len = vev_mixer.buffer_len;
+    const auto bitrate = static_cast<std::uint16_t>(
+        round % 2 == 0 ? freq : 60 + static_cast<unsigned>(std::rand()) % (freq - 59u));
+    const int align = (round / 2) % 4;
+    const int align2 = (round / 8) % 4;
+    SampleInfo* s = vev_InitSample(data, 100000, bitrate);
+    for (int k = 0; k < 1200; ++k) data[k] = static_cast<std::uint8_t>(std::rand());
+    const std::uint8_t* in = data + 4 + align;
+    const std::uint8_t* in2 = data + 8 + align2;
+    std::memset(expected, 0, len);
+    snd::stretch_add_reference(expected, in, len, s->step_int, s->step_frac);
+    snd::stretch_add_reference(expected, in2, len, s->step_int, s->step_frac);
+    snd::mix_stretched<snd::Into::Write>(sum, *s, in, len, staging);
+    snd::mix_stretched<snd::Into::Add>(sum, *s, in2, len, staging);
+    if (std::memcmp(expected, sum, len) != 0) {
+      ++mismatches;
+      int k = 0;
+      while (expected[k] == reinterpret_cast<const std::uint8_t*>(sum)[k]) ++k;
+      target_test::log("differs from byte %d: %u Hz of %u Hz, alignments %d, %d", k, bitrate, freq,
+                       align, align2);
+    }
+    vev_DeInitSample(s);
+    stop_mixer();
+  }
+  CHECK_EQ(0, mismatches);
+  std::free(expected);
+  std::free(data);
+}
