@@ -221,12 +221,13 @@ constexpr std::uint32_t tail_bytes(const SampleInfo& s, std::uint16_t len) {
 // True when the sample has fewer than bytes_per_frame bytes left: this frame plays its end.
 constexpr bool ends_this_frame(const SampleInfo& s) { return s.pos + s.bytes_per_frame > s.length; }
 
-// The plan of one sample: for output word q (bytes 4q … 4q+3), the source offset of its first
-// byte in bits 0–11 and, in bits 12–14, whether bytes 1, 2 and 3 each move on one source byte
-// from the byte before (bit 12 for byte 1). Source offsets are relative to the frame's first
-// source byte.
-inline constexpr unsigned PLAN_OFFSET_BITS = 12;
-inline constexpr std::uint16_t PLAN_OFFSET_MASK = (1u << PLAN_OFFSET_BITS) - 1;
+// The plan of one sample: for output word q (bytes 4q … 4q+3), in bits 0–2 whether bytes 1, 2
+// and 3 each move on one source byte from the byte before (bit 0 for byte 1), and in bits 3–15
+// the source offset of its first byte, relative to the frame's first source byte. (Bits 3–4 are
+// then the window's shift within its word in bits, bits 5–15 the word's offset in bytes ÷ 8.)
+inline constexpr unsigned PLAN_OFFSET_SHIFT = 3;
+inline constexpr std::uint16_t PLAN_MOVES_MASK = 7;
+inline constexpr unsigned PLAN_MAX_OFFSET = 0xFFFFu >> PLAN_OFFSET_SHIFT;
 
 constexpr std::uint16_t plan_words_for(std::uint16_t len) {
   return static_cast<std::uint16_t>((len + 3) / 4);
@@ -270,9 +271,9 @@ constexpr unsigned make_plan(std::uint16_t* plan, std::uint16_t len, std::uint16
     const unsigned source = stepper.next();
     const unsigned lane = o % 4;
     if (lane == 0)
-      plan[o / 4] = static_cast<std::uint16_t>(source & PLAN_OFFSET_MASK);
+      plan[o / 4] = static_cast<std::uint16_t>(source << PLAN_OFFSET_SHIFT);
     else if (source != previous)
-      plan[o / 4] = static_cast<std::uint16_t>(plan[o / 4] | (1u << (PLAN_OFFSET_BITS + lane - 1)));
+      plan[o / 4] = static_cast<std::uint16_t>(plan[o / 4] | (1u << (lane - 1)));
     previous = source;
   }
   return len == 0 ? 0 : previous + 1;
@@ -321,26 +322,39 @@ constexpr Word spread(Word v, unsigned moves) {
   }
 }
 
-// Words staged for `bytes` source bytes: one more than they fill, for the pair a window reads.
+#if defined(__arm__)
+extern "C" {
+// The console build's hand-written copy_words loop: four words a pass, `add` nonzero for Into::Add.
+VEV_FAST_CALL void vev_sound_copy_groups(Word* acc, const std::uint8_t* src, unsigned passes,
+                                         unsigned add);
+// And stretch_words', `add` nonzero for Into::Add.
+VEV_FAST_CALL void vev_sound_stretch_words(Word* acc, const Word* staged, const std::uint16_t* plan,
+                                           unsigned words, unsigned add);
+}
+#endif
+
+// Words staged for `bytes` source bytes: one more than they fill, for the pair a window reads;
+// the console's loop writes four words a pass, so a staging buffer has 3 words more.
 constexpr unsigned staged_words(unsigned bytes) { return (bytes + 3) / 4 + 1; }
+constexpr unsigned staging_room(unsigned bytes) { return staged_words(bytes) + 3; }
 
 // Copies source bytes src[0 … bytes) into dst so that dst's byte j is src[j], reading the aligned
 // words around them; writes staged_words(bytes) words.
 VEV_SOUND_INLINE void stage(Word* dst, const std::uint8_t* src, unsigned bytes) {
+  const unsigned n = staged_words(bytes);
+#if defined(__arm__)
+  vev_sound_copy_groups(dst, src, (n + 3) / 4, 0);  // the one-to-one copy, four words a pass
+#else
   const auto address = reinterpret_cast<std::uintptr_t>(src);
   const auto* w = reinterpret_cast<const AliasedWord*>(address & ~std::uintptr_t{3});
   const unsigned shift = static_cast<unsigned>(address & 3) * 8;
-  const unsigned n = staged_words(bytes);
-  if (shift == 0) {
-    for (unsigned k = 0; k < n; ++k) dst[k] = w[k];
-    return;
-  }
   Word lo = w[0];
   for (unsigned k = 0; k < n; ++k) {
     const Word hi = w[k + 1];
-    dst[k] = (lo >> shift) | (hi << (32 - shift));
+    dst[k] = funnel(lo, hi, shift);
     lo = hi;
   }
+#endif
 }
 
 enum class Into : bool { Write, Add };
@@ -349,22 +363,18 @@ enum class Into : bool { Write, Add };
 template <Into mode>
 VEV_SOUND_INLINE void stretch_words(Word* acc, const Word* staged, const std::uint16_t* plan,
                                     unsigned words) {
+#if defined(__arm__)
+  vev_sound_stretch_words(acc, staged, plan, words, mode == Into::Add ? 1 : 0);
+#else
   for (unsigned q = 0; q < words; ++q) {
     const unsigned entry = plan[q];
-    const unsigned b = entry & PLAN_OFFSET_MASK;
+    const unsigned b = entry >> PLAN_OFFSET_SHIFT;
     const Word v = funnel(staged[b / 4], staged[b / 4 + 1], (b % 4) * 8);
-    const Word out = spread(v, entry >> PLAN_OFFSET_BITS);
+    const Word out = spread(v, entry & PLAN_MOVES_MASK);
     acc[q] = mode == Into::Add ? add_bytes(acc[q], out) : out;
   }
-}
-
-#if defined(__arm__)
-extern "C" {
-// The console build's hand-written copy_words loop: four words a pass, `add` nonzero for Into::Add.
-VEV_FAST_CALL void vev_sound_copy_groups(Word* acc, const std::uint8_t* src, unsigned passes,
-                                         unsigned add);
-}
 #endif
+}
 
 // acc[0 … words) = (or +=) the source bytes one to one (a sample at the mixer's own rate), read
 // as aligned words from any alignment.
@@ -402,7 +412,7 @@ constexpr bool has_plan(const SampleInfo& s, std::uint16_t len) {
 constexpr unsigned mix_words(std::uint16_t len) { return (len + 3u) / 4u; }
 
 // Adds (or, with Into::Write, writes) one frame of a sample that does not end in it into acc,
-// a buffer of mix_words(len) words; `staging` has room for staged_words(len + 1) words. The bytes
+// a buffer of mix_words(len) words; `staging` has room for staging_room(len + 1) words. The bytes
 // of acc up to len equal stretch_add_reference's.
 template <Into mode>
 VEV_SOUND_INLINE void mix_stretched(Word* acc, const SampleInfo& s, const std::uint8_t* in,

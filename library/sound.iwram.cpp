@@ -19,7 +19,7 @@ constexpr std::size_t BUFFER_BYTES = (4 * MAX_WORDS + 15) & ~15u;
 // The two output buffers, in fast internal RAM: the frame is summed in place, and the clear and
 // the FIFO's reads are cheap there.
 alignas(16) snd::Word mix_buffers[2][BUFFER_BYTES / 4];
-snd::Word mix_staging[snd::staged_words(4 * MAX_WORDS + 1)];
+snd::Word mix_staging[snd::staging_room(4 * MAX_WORDS + 1)];
 
 std::uint32_t address28(const void* p) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & 0x0FFFFFFFu;
@@ -209,5 +209,97 @@ vev_sound_copy_groups:
 23: COPY_LOOP 24, 1
     .pool
     .size vev_sound_copy_groups, . - vev_sound_copy_groups
+
+    @ vev_sound_stretch_words(acc r0, staged r1, plan r2, words r3 >= 1, add [sp]): stretch_words.
+    @ Threaded code: one 128-byte handler for each of the eight move patterns spreads the window
+    @ (r5) into the output word, sums it, reads the next plan entry (r4), loads its window (the
+    @ staged word pair at offset bits 5-15 ÷ 8, shifted right by bits 3-4) and jumps to that
+    @ entry's handler. Registers: r3 0x7F7F7F7F, r8 4 when adding (else 0, r11 then
+    @ reads a zero word), r10 the handlers, r11 the words added to, r12 the words left.
+    .section .text.vev_sound_stretch_words, "ax", %progbits
+    .arm
+    .align 2
+    .global vev_sound_stretch_words
+    .type vev_sound_stretch_words, %function
+vev_sound_stretch_words:
+    push    {r4-r11, lr}
+    ldr     r8, [sp, #36]
+    mov     r12, r3
+    ldr     r3, =0x7F7F7F7F
+    adr     r10, 40f
+    movs    r8, r8, lsl #2
+    mov     r11, r0
+    adreq   r11, 50f
+    .macro NEXT_WORD
+    ldrh    r4, [r2], #2
+    bic     r7, r4, #0x1F
+    add     r7, r1, r7, lsr #3
+    ldmia   r7, {r5, r6}
+    ands    r7, r4, #0x18
+    movne   r5, r5, lsr r7
+    rsbne   r7, r7, #32
+    orrne   r5, r5, r6, lsl r7
+    and     r4, r4, #7
+    add     pc, r10, r4, lsl #7
+    .endm
+    NEXT_WORD
+50: .word   0
+    .pool
+
+    .macro SUM_AND_NEXT
+    ldr     r9, [r11], r8
+    ADDB    r9, r5
+    str     r9, [r0], #4
+    subs    r12, r12, #1
+    beq     60f
+    NEXT_WORD
+    .endm
+
+    .balign 4
+40:
+    .irp pattern, 0, 1, 2, 3, 4, 5, 6, 7
+    .set handler_start, .
+    .if \pattern == 0            @ bytes 0, 0, 0, 0
+    and     r5, r5, #0xFF
+    orr     r5, r5, r5, lsl #8
+    orr     r5, r5, r5, lsl #16
+    .elseif \pattern == 1        @ 0, 1, 1, 1
+    and     r7, r5, #0xFF00
+    mov     r5, r5, lsl #16
+    mov     r5, r5, lsr #16
+    orr     r5, r5, r7, lsl #8
+    orr     r5, r5, r7, lsl #16
+    .elseif \pattern == 2        @ 0, 0, 1, 1
+    and     r7, r5, #0xFF00
+    and     r5, r5, #0xFF
+    orr     r5, r5, r5, lsl #8
+    orr     r5, r5, r7, lsl #8
+    orr     r5, r5, r7, lsl #16
+    .elseif \pattern == 3        @ 0, 1, 2, 2
+    bic     r7, r5, #0xFF000000
+    and     r5, r5, #0x00FF0000
+    orr     r5, r7, r5, lsl #8
+    .elseif \pattern == 4        @ 0, 0, 0, 1
+    and     r7, r5, #0xFF00
+    and     r5, r5, #0xFF
+    orr     r5, r5, r5, lsl #8
+    orr     r5, r5, r5, lsl #8
+    orr     r5, r5, r7, lsl #16
+    .elseif \pattern == 5        @ 0, 1, 1, 2
+    mov     r7, r5, lsl #16
+    mov     r7, r7, lsr #16
+    mov     r5, r5, lsr #8
+    orr     r5, r7, r5, lsl #16
+    .elseif \pattern == 6        @ 0, 0, 1, 2
+    and     r7, r5, #0xFF
+    orr     r5, r7, r5, lsl #8
+    .endif                       @ 7: 0, 1, 2, 3 as they are
+    SUM_AND_NEXT
+    .skip   128 - (. - handler_start)
+    .endr
+60:
+    pop     {r4-r11, lr}
+    bx      lr
+    .size vev_sound_stretch_words, . - vev_sound_stretch_words
     .popsection
 )");

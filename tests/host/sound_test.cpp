@@ -157,7 +157,7 @@ struct Sample {
 // Word buffers for a frame of up to 1100 bytes, with room behind the sum to see it untouched.
 struct Frame {
   std::vector<snd::Word> sum = std::vector<snd::Word>(300, 0xA5A5A5A5u);
-  std::vector<snd::Word> staging = std::vector<snd::Word>(snd::staged_words(1101));
+  std::vector<snd::Word> staging = std::vector<snd::Word>(snd::staging_room(1101));
   const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(sum.data()); }
   // A frame as vev_UpdateMixer makes it: the buffer's words cleared, then the list summed in.
   void mix(MixerState& m) {

@@ -270,7 +270,7 @@ TEST_CASE(another_request_pending_during_sync_still_reaches_its_handler) {
 TEST_CASE(the_fast_mix_gives_the_plain_algorithms_bytes) {
   namespace snd = vev::sound;
   static snd::Word sum[280];
-  static snd::Word staging[snd::staged_words(1101)];
+  static snd::Word staging[snd::staging_room(1101)];
   const std::uint16_t freqs[] = {8000, 18000, 18157, 32768};
   auto* data = static_cast<std::uint8_t*>(std::malloc(1200));
   auto* expected = static_cast<std::uint8_t*>(std::malloc(1100));
