@@ -41,7 +41,8 @@ struct SampleInfo {
 // The mixer's state: output rate, the two output buffers, the play list.
 struct MixerState {
   std::uint16_t freq;              // output sampling rate, Hz
-  std::int8_t* buffer[2];          // the two output buffers (heap), buffer_len bytes each
+  std::int8_t* buffer[2];          // the two output buffers (in fast internal RAM), buffer_len
+                                   // bytes each; null while the mixer is stopped
   std::uint16_t buffer_len;        // output bytes per video frame
   std::uint16_t ticks_per_sample;  // processor cycles per output sample: 16777216 ÷ freq
   std::int8_t current;             // the buffer filled most recently (0 or 1)
@@ -228,6 +229,7 @@ constexpr bool ends_this_frame(const SampleInfo& s) { return s.pos + s.bytes_per
 inline constexpr unsigned PLAN_OFFSET_SHIFT = 3;
 inline constexpr std::uint16_t PLAN_MOVES_MASK = 7;
 inline constexpr unsigned PLAN_MAX_OFFSET = 0xFFFFu >> PLAN_OFFSET_SHIFT;
+static_assert(buffer_len_for(65535) <= PLAN_MAX_OFFSET, "a frame's source offsets fit an entry");
 
 constexpr std::uint16_t plan_words_for(std::uint16_t len) {
   return static_cast<std::uint16_t>((len + 3) / 4);
@@ -281,7 +283,8 @@ constexpr unsigned make_plan(std::uint16_t* plan, std::uint16_t len, std::uint16
 
 // --- Word by word ----------------------------------------------------------------------------
 // The fast path works on 32-bit words: four output bytes at a time, source bytes read as whole
-// aligned words (so it may read up to 8 bytes past the bytes it plays, never writing there).
+// aligned words, so it reads up to 3 bytes before and 32 bytes after the bytes it plays (memory
+// that is always there to read on the console), never writing there.
 
 using Word = std::uint32_t;
 // The frame's code is inlined whole into the routine that mixes (vev_UpdateMixer, in fast RAM),
