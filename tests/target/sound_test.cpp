@@ -199,7 +199,7 @@ TEST_CASE(two_updates_in_one_frame_fill_both_buffers) {
   stop_mixer();
 }
 
-TEST_CASE(a_sample_played_twice_stays_listed_once) {
+TEST_CASE(a_sample_played_twice_stays_listed_once_and_takes_a_new_rate_in_place) {
   vev_InitMixer(18157);
   std::int8_t* data = ramp(2000);
   SampleInfo* s = vev_InitSample(data, 2000, 11025);
@@ -209,6 +209,14 @@ TEST_CASE(a_sample_played_twice_stays_listed_once) {
   CHECK(assert_screen::shown());
   assert_screen::disarm();
   CHECK(s->next == nullptr && s->prev == nullptr);
+  // A new rate for a playing sample: same place, same links, the new speed from the next frame.
+  vev_UpdateMixer();
+  vev_ChangeSampleBitrate(s, 18157);
+  CHECK_EQ(184, s->pos);
+  CHECK(vev_mixer.first == s && s->playing == 1);
+  vev_UpdateMixer();
+  CHECK_EQ(184 + 303, s->pos);
+  CHECK_EQ(0, std::memcmp(vev_mixer.buffer[vev_mixer.current], data + 184, 304));
   vev_KillSample(s);
   vev_KillSample(s);  // idle: the list is left alone
   CHECK(vev_mixer.first == nullptr);
