@@ -21,11 +21,9 @@ constexpr std::size_t BUFFER_BYTES = (4 * MAX_WORDS + 15) & ~15u;
 alignas(16) snd::Word mix_buffers[2][BUFFER_BYTES / 4];
 snd::Word mix_staging[snd::staging_room(4 * MAX_WORDS + 1)];
 
-std::uint32_t address28(const void* p) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & 0x0FFFFFFFu;
-}
-std::uint32_t address27(const void* p) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & 0x07FFFFFFu;
+// An address as a DMA channel's register holds it: 28 bits (27 for DMA 0).
+std::uint32_t dma_address(const void* p, std::uint32_t mask = hw::DMA_ADDRESS_MASK) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & mask;
 }
 
 // A field given a value in DMA control: cleared, then set.
@@ -40,8 +38,8 @@ void clear_buffer(std::int8_t* buffer, std::uint16_t len) {
   const auto ch = hw::dma(0);
   const std::uint16_t words = static_cast<std::uint16_t>(len / 4);
   asm volatile("" ::: "memory");
-  ch.sad.write(address27(&mixempty));
-  ch.dad.write(address27(buffer));
+  ch.sad.write(dma_address(&mixempty, hw::DMA0_ADDRESS_MASK));
+  ch.dad.write(dma_address(buffer, hw::DMA0_ADDRESS_MASK));
   ch.cnt_l.write(words);
   if (words != 0) {  // a count of 0 would clear 16384 words
     ch.cnt_h.set_bits(dc::UNIT_32);
@@ -79,7 +77,7 @@ void vev_SyncMixer() {
   if (buffer == nullptr) return;
   const auto ch = hw::dma(1);
   ch.cnt_h.write(0);
-  ch.sad.write(address28(buffer));
+  ch.sad.write(dma_address(buffer));
   ch.dad.write(static_cast<std::uint32_t>(hw::FIFO_A.address_v));
   ch.cnt_l.write(0);
   ch.cnt_h.set_bits(dc::UNIT_32);
@@ -116,8 +114,8 @@ void vev_DeInitMixer() {
 // --- Hand-written loops ------------------------------------------------------------------------
 // Four output words a pass. ADDB adds byte lanes with wrap-around (r3 = 0x7F7F7F7F), as add_bytes
 // does: the low seven bits of each byte summed, the top bits added without carry; it leaves x
-// changed. FUNNEL4 turns the source words r5-r8 and the
-// word before them (r4) into the four words that start S bits into r4, leaving r4-r7.
+// changed. FUNNEL4 turns the source words r5-r8 and the word before them (r4) into the four words
+// that start S bits into r4, leaving them in r4-r7.
 asm(R"(
     .macro ADDB acc, x
     and     lr, \x, r3

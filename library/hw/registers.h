@@ -198,6 +198,8 @@ constexpr DmaRegisters dma(unsigned channel) {
 inline constexpr DmaRegisters DMA3 = dma(3);
 // The source and destination registers hold 28 address bits.
 inline constexpr std::uint32_t DMA_ADDRESS_MASK = 0x0FFFFFFF;
+// DMA 0 reaches internal memory only: 27 address bits.
+inline constexpr std::uint32_t DMA0_ADDRESS_MASK = 0x07FFFFFF;
 namespace dmacnt {  // CNT_H
 inline constexpr Field16 DEST_CONTROL{5, 2};
 inline constexpr Field16 SOURCE_CONTROL{7, 2};

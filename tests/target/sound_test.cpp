@@ -17,14 +17,14 @@ namespace sh = hw::soundcnt_h;
 constexpr std::uintptr_t SOUNDCNT_L = hw::SOUNDCNT_L.address_v;
 constexpr std::uintptr_t SOUNDCNT_H = hw::SOUNDCNT_H.address_v;
 constexpr std::uintptr_t SOUNDCNT_X = hw::SOUNDCNT_X.address_v;
-constexpr std::uintptr_t DMA1_SAD = 0x040000BC;
-constexpr std::uintptr_t DMA1_DAD = 0x040000C0;
-constexpr std::uintptr_t DMA1_CNT_L = 0x040000C4;
-constexpr std::uintptr_t DMA1_CNT_H = 0x040000C6;
-constexpr std::uintptr_t DMA0_CNT_L = 0x040000B8;
-constexpr std::uintptr_t DMA0_CNT_H = 0x040000BA;
-constexpr std::uintptr_t TM0CNT_L = 0x04000100;
-constexpr std::uintptr_t TM0CNT_H = 0x04000102;
+constexpr std::uintptr_t DMA1_SAD = hw::dma(1).sad.address;
+constexpr std::uintptr_t DMA1_DAD = hw::dma(1).dad.address;
+constexpr std::uintptr_t DMA1_CNT_L = hw::dma(1).cnt_l.address;
+constexpr std::uintptr_t DMA1_CNT_H = hw::dma(1).cnt_h.address;
+constexpr std::uintptr_t DMA0_CNT_L = hw::dma(0).cnt_l.address;
+constexpr std::uintptr_t DMA0_CNT_H = hw::dma(0).cnt_h.address;
+constexpr std::uintptr_t TM0CNT_L = hw::TMCNT_L[0].address;
+constexpr std::uintptr_t TM0CNT_H = hw::TMCNT_H[0].address;
 
 std::uint32_t peek32(std::uintptr_t address) {
   return target_test::peek_io(address) | (std::uint32_t{target_test::peek_io(address + 2)} << 16);
@@ -230,11 +230,11 @@ TEST_CASE(sync_mixer_points_dma1_at_the_last_buffer_and_starts_timer_0) {
   vev_UpdateMixer();
   vev_SyncMixer();
   const auto buffer = reinterpret_cast<std::uintptr_t>(vev_mixer.buffer[vev_mixer.current]);
-  CHECK_EQ(buffer & 0x0FFFFFFF, peek32(DMA1_SAD));
-  CHECK_EQ(0x040000A0, peek32(DMA1_DAD));
+  CHECK_EQ(buffer & hw::DMA_ADDRESS_MASK, peek32(DMA1_SAD));
+  CHECK_EQ(hw::FIFO_A.address_v, peek32(DMA1_DAD));
   CHECK_EQ(0, target_test::peek_io(DMA1_CNT_L));
   // Destination control aside: the emulator holds it fixed for a FIFO's channel.
-  CHECK_EQ(0xF600, target_test::peek_io(DMA1_CNT_H) & ~0x0060);
+  CHECK_EQ(0xF600, target_test::peek_io(DMA1_CNT_H) & ~hw::dmacnt::DEST_CONTROL.mask());
   CHECK_EQ(0xFFFF - 924, target_test::peek_io(TM0CNT_L));
   CHECK_EQ(0x00C0, target_test::peek_io(TM0CNT_H));
   stop_mixer();
