@@ -209,25 +209,24 @@ vev_sound_copy_groups:
     .size vev_sound_copy_groups, . - vev_sound_copy_groups
 
     @ vev_sound_stretch_words(acc r0, staged r1, plan r2, words r3 >= 1, add [sp]): stretch_words.
-    @ Threaded code: one 128-byte handler for each of the eight move patterns spreads the window
-    @ (r5) into the output word, sums it, reads the next plan entry (r4), loads its window (the
-    @ staged word pair at offset bits 5-15 ÷ 8, shifted right by bits 3-4) and jumps to that
-    @ entry's handler. Registers: r3 0x7F7F7F7F, r8 4 when adding (else 0, r11 then
-    @ reads a zero word), r10 the handlers, r11 the words added to, r12 the words left.
+    @ Threaded code: a 128-byte handler for each of the eight move patterns, one set writing and
+    @ one adding, spreads the window (r5) into the output word, stores or sums it, reads the next
+    @ plan entry (r4), loads its window (the staged word pair at offset bits 5-15 ÷ 8, shifted
+    @ right by bits 3-4) and jumps to that entry's handler. Registers: r3 0x7F7F7F7F, r10 the
+    @ handler set, r12 the words left.
     .section .text.vev_sound_stretch_words, "ax", %progbits
     .arm
     .align 2
     .global vev_sound_stretch_words
     .type vev_sound_stretch_words, %function
 vev_sound_stretch_words:
-    push    {r4-r11, lr}
-    ldr     r8, [sp, #36]
+    push    {r4-r10, lr}
+    ldr     r8, [sp, #32]
     mov     r12, r3
     ldr     r3, =0x7F7F7F7F
-    adr     r10, 40f
-    movs    r8, r8, lsl #2
-    mov     r11, r0
-    adreq   r11, 50f
+    cmp     r8, #0
+    ldreq   r10, =40f
+    ldrne   r10, =41f
     .macro NEXT_WORD
     ldrh    r4, [r2], #2
     bic     r7, r4, #0x1F
@@ -241,21 +240,9 @@ vev_sound_stretch_words:
     add     pc, r10, r4, lsl #7
     .endm
     NEXT_WORD
-50: .word   0
     .pool
 
-    .macro SUM_AND_NEXT
-    ldr     r9, [r11], r8
-    ADDB    r9, r5
-    str     r9, [r0], #4
-    subs    r12, r12, #1
-    beq     60f
-    NEXT_WORD
-    .endm
-
-    .balign 4
-40:
-    .irp pattern, 0, 1, 2, 3, 4, 5, 6, 7
+    .macro HANDLER pattern, add
     .set handler_start, .
     .if \pattern == 0            @ bytes 0, 0, 0, 0
     and     r5, r5, #0xFF
@@ -292,11 +279,38 @@ vev_sound_stretch_words:
     and     r7, r5, #0xFF
     orr     r5, r7, r5, lsl #8
     .endif                       @ 7: 0, 1, 2, 3 as they are
-    SUM_AND_NEXT
+    .if \add
+    ldr     r9, [r0]
+    ADDB    r9, r5
+    str     r9, [r0], #4
+    .else
+    str     r5, [r0], #4
+    .endif
+    subs    r12, r12, #1
+    beq     60f
+    NEXT_WORD
     .skip   128 - (. - handler_start)
-    .endr
+    .endm
+
+    .balign 4
+40: HANDLER 0, 0
+    HANDLER 1, 0
+    HANDLER 2, 0
+    HANDLER 3, 0
+    HANDLER 4, 0
+    HANDLER 5, 0
+    HANDLER 6, 0
+    HANDLER 7, 0
+41: HANDLER 0, 1
+    HANDLER 1, 1
+    HANDLER 2, 1
+    HANDLER 3, 1
+    HANDLER 4, 1
+    HANDLER 5, 1
+    HANDLER 6, 1
+    HANDLER 7, 1
 60:
-    pop     {r4-r11, lr}
+    pop     {r4-r10, lr}
     bx      lr
     .size vev_sound_stretch_words, . - vev_sound_stretch_words
     .popsection
