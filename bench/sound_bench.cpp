@@ -1,6 +1,8 @@
 // Benchmarks of the mixer: one frame of vev_UpdateMixer at 18157 Hz (304 output bytes), with one
-// and four samples in work RAM, at the intro's 11025 Hz (stretched) and at the mixer's own rate
-// (one to one). The per-byte lines give cycles per output byte per sample in hundredths.
+// and four samples in work RAM: at the intro's 11025 Hz (stretched; four at one rate are summed
+// before stretching), at four rates (11025, 8000, 13379, 16000 Hz: stretched each) and at the
+// mixer's own rate (one to one). The per-byte lines give cycles per output byte per sample in
+// hundredths.
 #include <cstdlib>
 
 #include "bench.h"
@@ -11,15 +13,16 @@ namespace {
 constexpr std::uint16_t MIXER_HZ = 18157;
 constexpr std::uint32_t SAMPLE_BYTES = 4096;
 
-// One mixed frame with `voices` samples at `bitrate`, each starting at another byte alignment;
-// returns its cycles (the stopwatch's own cost taken off).
+// One mixed frame with `voices` samples at `bitrate` (0: four different rates), each starting at
+// another byte alignment; returns its cycles (the stopwatch's own cost taken off).
 std::uint32_t frame_cycles(unsigned voices, std::uint16_t bitrate) {
+  constexpr std::uint16_t MIXED[4] = {11025, 8000, 13379, 16000};
   vev_InitMixer(MIXER_HZ);
   auto* data = static_cast<std::int8_t*>(std::malloc(SAMPLE_BYTES + 8));
   for (std::uint32_t k = 0; k < SAMPLE_BYTES + 8; ++k) data[k] = static_cast<std::int8_t>(k * 37);
   SampleInfo* s[4] = {};
   for (unsigned v = 0; v < voices; ++v) {
-    s[v] = vev_InitSample(data + v, SAMPLE_BYTES, bitrate);
+    s[v] = vev_InitSample(data + v, SAMPLE_BYTES, bitrate != 0 ? bitrate : MIXED[v]);
     vev_PlaySample(s[v]);
   }
   vev_UpdateMixer();  // a first frame, so the one measured starts mid-sample
@@ -51,6 +54,13 @@ BENCHMARK(update_mixer_1_per_byte, "vev_UpdateMixer 1 voice, 1/100 cycle a byte"
 }
 BENCHMARK(update_mixer_4_per_byte, "vev_UpdateMixer 4 voices, 1/100 cycle a byte a voice", 1) {
   sw.record(per_byte_x100(frame_cycles(4, 11025), 4));
+}
+BENCHMARK(update_mixer_4_rates, "vev_UpdateMixer 4 voices at 4 rates", 1) {
+  sw.record(frame_cycles(4, 0));
+}
+BENCHMARK(update_mixer_4_rates_per_byte,
+          "vev_UpdateMixer 4 voices at 4 rates, 1/100 cycle a byte a voice", 1) {
+  sw.record(per_byte_x100(frame_cycles(4, 0), 4));
 }
 BENCHMARK(update_mixer_4_same_rate, "vev_UpdateMixer 4 voices at 18157 Hz", 1) {
   sw.record(frame_cycles(4, MIXER_HZ));

@@ -341,12 +341,16 @@ VEV_FAST_CALL void vev_sound_stretch_words(Word* acc, const Word* staged, const 
 constexpr unsigned staged_words(unsigned bytes) { return (bytes + 3) / 4 + 1; }
 constexpr unsigned staging_room(unsigned bytes) { return staged_words(bytes) + 3; }
 
-// Copies source bytes src[0 … bytes) into dst so that dst's byte j is src[j], reading the aligned
-// words around them; writes staged_words(bytes) words.
+enum class Into : bool { Write, Add };
+
+// Copies source bytes src[0 … bytes) into dst so that dst's byte j is src[j] (with Into::Add,
+// adds them to dst's bytes), reading the aligned words around them; writes staged_words(bytes)
+// words.
+template <Into mode>
 VEV_SOUND_INLINE void stage(Word* dst, const std::uint8_t* src, unsigned bytes) {
   const unsigned n = staged_words(bytes);
 #if defined(__arm__)
-  vev_sound_copy_groups(dst, src, (n + 3) / 4, 0);  // the one-to-one copy, four words a pass
+  vev_sound_copy_groups(dst, src, (n + 3) / 4, mode == Into::Add ? 1 : 0);  // four words a pass
 #else
   const auto address = reinterpret_cast<std::uintptr_t>(src);
   const auto* w = reinterpret_cast<const AliasedWord*>(address & ~std::uintptr_t{3});
@@ -354,13 +358,11 @@ VEV_SOUND_INLINE void stage(Word* dst, const std::uint8_t* src, unsigned bytes) 
   Word lo = w[0];
   for (unsigned k = 0; k < n; ++k) {
     const Word hi = w[k + 1];
-    dst[k] = funnel(lo, hi, shift);
+    dst[k] = mode == Into::Add ? add_bytes(dst[k], funnel(lo, hi, shift)) : funnel(lo, hi, shift);
     lo = hi;
   }
 #endif
 }
-
-enum class Into : bool { Write, Add };
 
 // acc[0 … words) = (or +=) the words the plan makes from the staged source.
 template <Into mode>
@@ -424,7 +426,7 @@ VEV_SOUND_INLINE void mix_stretched(Word* acc, const SampleInfo& s, const std::u
   if (one_to_one(s)) {
     copy_words<mode>(acc, in, words);
   } else if (has_plan(s, len)) {
-    stage(staging, in, s.plan.source_bytes);
+    stage<Into::Write>(staging, in, s.plan.source_bytes);
     stretch_words<mode>(acc, staging, s.plan.words, words);
   } else {
     auto* bytes = reinterpret_cast<std::uint8_t*>(acc);
@@ -434,32 +436,61 @@ VEV_SOUND_INLINE void mix_stretched(Word* acc, const SampleInfo& s, const std::u
   }
 }
 
+// Samples stretched by the same plan (the same steps) are summed as sources first and stretched
+// once: stretching only picks source bytes, so it gives the same bytes as stretching each.
+inline constexpr unsigned MAX_GROUPED = 16;  // samples a frame sorted by steps; more mix alone
+
 // One frame of the play list summed into `out` (mix_words(len) words, all zero): every playing
 // sample from `first` along `next`, the successor read before a sample may leave. A sample ending
 // in this frame adds its last bytes one to one and leaves the list; every other one is stretched
 // over the frame and moves on bytes_per_frame. The bytes of the last word beyond len stay zero.
 VEV_SOUND_INLINE void mix_frame(MixerState& m, Word* out, Word* staging) {
   const std::uint16_t len = m.buffer_len;
+  const unsigned words = mix_words(len);
   auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-  bool summed = false;
+  bool summed = false;  // out holds some sample's bytes: the next one adds
+  SampleInfo* grouped[MAX_GROUPED];
+  unsigned n = 0;
   for (SampleInfo* s = m.first; s != nullptr;) {
     SampleInfo* const next = s->next;
     const std::uint8_t* in = read_address(s->data) + s->pos;
     if (ends_this_frame(*s)) {
-      const std::uint32_t n = tail_bytes(*s, len);
-      for (std::uint32_t k = 0; k < n; ++k) bytes[k] = static_cast<std::uint8_t>(bytes[k] + in[k]);
+      const std::uint32_t tail = tail_bytes(*s, len);
+      for (std::uint32_t k = 0; k < tail; ++k)
+        bytes[k] = static_cast<std::uint8_t>(bytes[k] + in[k]);
       kill(m, *s);
+      summed = true;
+    } else if (!one_to_one(*s) && has_plan(*s, len) && n < MAX_GROUPED) {
+      grouped[n++] = s;  // stretched below, with the others of its steps
     } else {
       if (summed)
         mix_stretched<Into::Add>(out, *s, in, len, staging);
       else
         mix_stretched<Into::Write>(out, *s, in, len, staging);
+      summed = true;
       s->pos += s->bytes_per_frame;
     }
-    summed = true;  // from now on every sample adds: the sum holds this one's bytes
     s = next;
   }
-  for (unsigned k = len; k < mix_words(len) * 4; ++k) bytes[k] = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    SampleInfo* const s = grouped[i];
+    if (s == nullptr) continue;
+    stage<Into::Write>(staging, read_address(s->data) + s->pos, s->plan.source_bytes);
+    s->pos += s->bytes_per_frame;
+    for (unsigned j = i + 1; j < n; ++j) {
+      SampleInfo* const t = grouped[j];
+      if (t == nullptr || t->step_int != s->step_int || t->step_frac != s->step_frac) continue;
+      stage<Into::Add>(staging, read_address(t->data) + t->pos, s->plan.source_bytes);
+      t->pos += t->bytes_per_frame;
+      grouped[j] = nullptr;
+    }
+    if (summed)
+      stretch_words<Into::Add>(out, staging, s->plan.words, words);
+    else
+      stretch_words<Into::Write>(out, staging, s->plan.words, words);
+    summed = true;
+  }
+  for (unsigned k = len; k < words * 4; ++k) bytes[k] = 0;
 }
 
 }  // namespace vev::sound

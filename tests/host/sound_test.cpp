@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -240,6 +241,52 @@ TEST(SoundFrame, BytesOfTheLastWordBeyondTheFrameStaySilent) {
   EXPECT_EQ(0, f.bytes()[302]);
   EXPECT_EQ(0, f.bytes()[303]);
   EXPECT_EQ(0xA5, f.bytes()[304]);
+}
+
+// Whole frames of random lists (shared rates summed before stretching, samples at the mixer's
+// rate, samples that end) against each sample added alone by the plain algorithm.
+TEST(SoundFrame, AnyListSumsAsEachSamplePlayedAlone) {
+  std::mt19937 rng(59727);
+  Frame f;
+  for (int round = 0; round < 150; ++round) {
+    const std::uint16_t freq = round % 3 == 0 ? 18157 : 13379;
+    const std::uint16_t len = snd::buffer_len_for(freq);
+    const std::uint16_t rates[] = {11025, 8000, freq, 9001, 60};
+    const int count = 1 + static_cast<int>(rng() % 20);  // past MAX_GROUPED too
+    std::vector<std::vector<std::uint32_t>> stores;
+    std::vector<std::unique_ptr<Sample>> samples;
+    MixerState m{};
+    m.buffer_len = len;
+    std::vector<std::uint8_t> expected(len, 0);
+    std::vector<std::uint32_t> positions;
+    for (int v = 0; v < count; ++v) {
+      stores.push_back(padded(len + 64));
+      auto* bytes = reinterpret_cast<std::uint8_t*>(stores.back().data());
+      for (std::size_t k = 0; k < stores.back().size() * 4; ++k)
+        bytes[k] = static_cast<std::uint8_t>(rng());
+      const std::uint8_t* in = bytes + 4 + rng() % 4;
+      const std::uint16_t rate = rates[rng() % std::size(rates)];
+      const std::uint32_t length = rng() % 4 == 0 ? rng() % 200 : 100000;
+      samples.push_back(std::make_unique<Sample>(in, length, rate, len));
+      SampleInfo& info = samples.back()->info;
+      snd::play(m, info);
+      if (snd::ends_this_frame(info)) {
+        for (std::uint32_t k = 0; k < snd::tail_bytes(info, len); ++k)
+          expected[k] = static_cast<std::uint8_t>(expected[k] + in[k]);
+        positions.push_back(0);
+      } else {
+        snd::stretch_add_reference(expected.data(), in, len, info.step_int, info.step_frac);
+        positions.push_back(info.bytes_per_frame);
+      }
+    }
+    f.mix(m);
+    ASSERT_EQ(0, std::memcmp(expected.data(), f.bytes(), len)) << "round " << round;
+    for (int v = 0; v < count; ++v) {
+      const SampleInfo& info = samples[v]->info;
+      ASSERT_EQ(positions[v], info.pos) << "round " << round << ", sample " << v;
+      ASSERT_EQ(positions[v] != 0, info.playing == 1);
+    }
+  }
 }
 
 // The fast path (plans, staging, word sums) against the plain algorithm: random rates, buffer
