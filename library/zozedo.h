@@ -13,6 +13,7 @@
 #include "library/obj.h"
 #include "library/pal.h"
 #include "library/rot.h"
+#include "library/sound.h"
 #include "library/text.h"
 #include "library/tile.h"
 #include "library/vev.h"

@@ -136,6 +136,7 @@ inline constexpr std::uintptr_t IWRAM_START = 0x03000000;
 inline constexpr std::uintptr_t IWRAM_END = 0x03008000;
 inline constexpr std::uintptr_t ROM_START = 0x08000000;
 inline constexpr std::uintptr_t ROM_MIRROR = 0x0A000000;
+inline constexpr std::uintptr_t ROM_SIZE = 0x02000000;  // 32 MiB, seen again at each mirror
 
 // The BIOS's interrupt entry, where the processor goes on every interrupt: it saves r0-r3, r12 and
 // its return address, calls the routine in the vector word at the top of internal work RAM and
@@ -145,5 +146,14 @@ inline constexpr std::uintptr_t BIOS_IRQ_ENTRY = 0x00000018;
 
 // True for an address in cartridge space (bit 27 set: 0x08000000 and up).
 constexpr bool in_cartridge_space(std::uintptr_t address) { return (address & ROM_START) != 0; }
+
+// True for an address in cartridge ROM proper (0x08000000 to 0x09FFFFFF), not its mirrors.
+constexpr bool in_cartridge_rom(std::uintptr_t address) {
+  return address >= ROM_START && address < ROM_START + ROM_SIZE;
+}
+// The same ROM byte seen through the mirror at 0x0A000000, which has its own wait states.
+constexpr std::uintptr_t rom_mirror_address(std::uintptr_t rom_address) {
+  return rom_address - ROM_START + ROM_MIRROR;
+}
 
 }  // namespace hw

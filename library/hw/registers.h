@@ -156,6 +156,33 @@ inline constexpr RW16<0x04000082> SOUNDCNT_H;
 inline constexpr RW16<0x04000084> SOUNDCNT_X;
 inline constexpr WO32<0x040000A0> FIFO_A;
 inline constexpr WO32<0x040000A4> FIFO_B;
+// SOUNDCNT_L: the tone channels' master volumes and which of channels 1 to 4 reach each side.
+namespace soundcnt_l {
+inline constexpr Field16 RIGHT_VOLUME{0, 3};
+inline constexpr Field16 LEFT_VOLUME{4, 3};
+inline constexpr unsigned VOLUME_MAX = 7;
+inline constexpr std::uint16_t TONES_RIGHT = 0x0F00;  // channels 1 to 4 to the right
+inline constexpr std::uint16_t TONES_LEFT = 0xF000;   // channels 1 to 4 to the left
+}  // namespace soundcnt_l
+// SOUNDCNT_H: the tone channels' share of the mix and the direct-sound channels A and B.
+namespace soundcnt_h {
+inline constexpr Field16 TONE_VOLUME{0, 2};  // 0 a quarter, 1 half, 2 full
+inline constexpr unsigned TONE_VOLUME_HALF = 1;
+inline constexpr Field16 A_FULL_VOLUME{2, 1};  // 0: half
+inline constexpr Field16 B_FULL_VOLUME{3, 1};
+inline constexpr Field16 A_RIGHT{8, 1};
+inline constexpr Field16 A_LEFT{9, 1};
+inline constexpr Field16 A_TIMER{10, 1};            // 0: timer 0 paces FIFO A, 1: timer 1
+inline constexpr std::uint16_t A_RESET = 1u << 11;  // empties FIFO A; reads as 0
+inline constexpr Field16 B_RIGHT{12, 1};
+inline constexpr Field16 B_LEFT{13, 1};
+inline constexpr Field16 B_TIMER{14, 1};
+inline constexpr std::uint16_t B_RESET = 1u << 15;
+}  // namespace soundcnt_h
+// SOUNDCNT_X: the master sound enable.
+namespace soundcnt_x {
+inline constexpr std::uint16_t MASTER_ENABLE = 1u << 7;
+}  // namespace soundcnt_x
 
 // DMA channels 0 to 3: source, destination, word count and control
 struct DmaRegisters {
@@ -171,6 +198,8 @@ constexpr DmaRegisters dma(unsigned channel) {
 inline constexpr DmaRegisters DMA3 = dma(3);
 // The source and destination registers hold 28 address bits.
 inline constexpr std::uint32_t DMA_ADDRESS_MASK = 0x0FFFFFFF;
+// DMA 0 reaches internal memory only: 27 address bits.
+inline constexpr std::uint32_t DMA0_ADDRESS_MASK = 0x07FFFFFF;
 namespace dmacnt {  // CNT_H
 inline constexpr Field16 DEST_CONTROL{5, 2};
 inline constexpr Field16 SOURCE_CONTROL{7, 2};
@@ -183,6 +212,8 @@ inline constexpr std::uint16_t REPEAT = 1u << 9;
 inline constexpr std::uint16_t UNIT_32 = 1u << 10;  // 32-bit units; clear: 16-bit
 inline constexpr std::uint16_t GAMEPAK_DRQ = 1u << 11;
 inline constexpr Field16 START_TIMING{12, 2};   // 0: at once
+inline constexpr unsigned START_NOW = 0;
+inline constexpr unsigned START_SPECIAL = 3;  // DMA 1 and 2: on a sound FIFO's request
 inline constexpr std::uint16_t IRQ = 1u << 14;  // interrupt request at the end
 inline constexpr std::uint16_t ENABLE = 1u << 15;
 }  // namespace dmacnt
