@@ -1,7 +1,7 @@
 // Serves a folder built by build.mjs on the loopback address, with the headers the emulator needs:
 // cross-origin isolation (its threads share memory) and the right types for .wasm and .js.
 //   node web/serve.mjs DIR [--port N] [--host ADDRESS]
-// Prints "Serving DIR at http://HOST:PORT/" once it listens. Without --port it takes 8000, or any
+// Prints "Open http://HOST:PORT/ in a browser" once it listens. Without --port it takes 8000, or any
 // free port when 8000 is taken.
 import { createReadStream } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
@@ -148,7 +148,7 @@ async function main() {
     address = await listen(server, args.host, 0).catch((again) => fail(`cannot listen: ${again.message}`));
   }
   const host = address.family === 'IPv6' ? `[${address.address}]` : address.address;
-  console.log(`Serving ${root} at http://${host}:${address.port}/`);
+  console.log(`Open http://${host}:${address.port}/ in a browser (serving ${root}; Ctrl+C stops)`);
   const stop = () => {
     server.close(() => process.exit(0));
     server.closeAllConnections();
