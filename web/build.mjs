@@ -56,13 +56,17 @@ function sizeText(bytes) {
 }
 
 function escapeHtml(text) {
-  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+  return text.replace(
+    /[&<>"]/g,
+    (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c],
+  );
 }
 
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const image = await stat(args.image).catch(() => null);
-  if (!image?.isFile()) fail(`the image ${args.image} does not exist: build it with ./tumbler build`);
+  if (!image?.isFile())
+    fail(`the image ${args.image} does not exist: build it with ./tumbler build`);
   const emulator = await emulatorPackage();
   const out = path.resolve(args.out);
   await mkdir(out, { recursive: true });

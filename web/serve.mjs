@@ -1,8 +1,8 @@
 // Serves a folder built by build.mjs on the loopback address, with the headers the emulator needs:
 // cross-origin isolation (its threads share memory) and the right types for .wasm and .js.
 //   node web/serve.mjs DIR [--port N] [--host ADDRESS]
-// Prints "Open http://HOST:PORT/ in a browser" once it listens. Without --port it takes 8000, or any
-// free port when 8000 is taken.
+// Prints "Open http://HOST:PORT/ in a browser" once it listens. Without --port it takes 8000, or
+// any free port when 8000 is taken.
 import { createReadStream } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
 import http from 'node:http';
@@ -145,7 +145,9 @@ async function main() {
     address = await listen(server, args.host, args.port ?? DEFAULT_PORT);
   } catch (error) {
     if (error.code !== 'EADDRINUSE' || args.port !== null) fail(`cannot listen: ${error.message}`);
-    address = await listen(server, args.host, 0).catch((again) => fail(`cannot listen: ${again.message}`));
+    address = await listen(server, args.host, 0).catch((again) =>
+      fail(`cannot listen: ${again.message}`),
+    );
   }
   const host = address.family === 'IPv6' ? `[${address.address}]` : address.address;
   console.log(`Open http://${host}:${address.port}/ in a browser (serving ${root}; Ctrl+C stops)`);

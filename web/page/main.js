@@ -55,7 +55,11 @@ function setState(state, text) {
 // Covers the screen with words that say what went wrong and what to do instead.
 function showError(error) {
   if (!(error instanceof PageError)) {
-    error = new PageError('emulator', 'The emulator stopped with an error.', String(error?.message ?? error));
+    error = new PageError(
+      'emulator',
+      'The emulator stopped with an error.',
+      String(error?.message ?? error),
+    );
   }
   page.error = error.kind;
   document.body.dataset.error = error.kind;
@@ -88,8 +92,9 @@ function checkBrowser() {
     throw new PageError(
       'no-webassembly',
       'This browser cannot run WebAssembly.',
-      'The emulator is compiled to WebAssembly. Open this page in a current Firefox, Chrome, Edge ' +
-        'or Safari with WebAssembly allowed, or download the image below and run it in an emulator.',
+      'The emulator is compiled to WebAssembly. Open this page in a current Firefox, Chrome, ' +
+        'Edge or Safari with WebAssembly allowed, or download the image below and run it in an ' +
+        'emulator.',
     );
   }
   if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
@@ -138,7 +143,11 @@ async function fetchImage() {
   try {
     response = await fetch(IMAGE, { cache: 'no-cache' });
   } catch (error) {
-    throw new PageError('image', `The dice roller's image ${IMAGE} could not be loaded.`, `${error.message}. Check that the server is still running, then reload the page.`);
+    throw new PageError(
+      'image',
+      `The dice roller's image ${IMAGE} could not be loaded.`,
+      `${error.message}. Check that the server is still running, then reload the page.`,
+    );
   }
   if (!response.ok) {
     throw new PageError(
@@ -186,7 +195,11 @@ async function startEmulator(mGBA, image) {
   const path = `${emulator.filePaths().gamePath}/${IMAGE}`;
   emulator.FS.writeFile(path, image);
   if (!emulator.loadGame(path)) {
-    throw new PageError('image', `The emulator did not accept the image ${IMAGE}.`, 'It is not a Game Boy Advance image it can run.');
+    throw new PageError(
+      'image',
+      `The emulator did not accept the image ${IMAGE}.`,
+      'It is not a Game Boy Advance image it can run.',
+    );
   }
   // The core exists once the image is loaded: only then do its callbacks attach.
   emulator.addCoreCallbacks({
@@ -194,7 +207,13 @@ async function startEmulator(mGBA, image) {
       page.frames += 1;
     },
     coreCrashedCallback: () =>
-      showError(new PageError('crashed', 'The emulated console stopped.', 'Reload the page to start it again.')),
+      showError(
+        new PageError(
+          'crashed',
+          'The emulated console stopped.',
+          'Reload the page to start it again.',
+        ),
+      ),
   });
 }
 

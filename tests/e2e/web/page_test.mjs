@@ -115,7 +115,9 @@ function startPlainServer(folder) {
     const file = path.join(folder, name);
     stat(file).then(
       () => {
-        response.writeHead(200, { 'Content-Type': PLAIN_TYPES[path.extname(name)] ?? 'application/octet-stream' });
+        response.writeHead(200, {
+          'Content-Type': PLAIN_TYPES[path.extname(name)] ?? 'application/octet-stream',
+        });
         createReadStream(file).pipe(response);
       },
       () => {
@@ -125,23 +127,34 @@ function startPlainServer(folder) {
     );
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }),
+    );
   });
 }
 
 function makeReferences(args, folder) {
-  const shots = Object.entries(SHOTS).flatMap(([name, frame]) => ['--shot', `${frame}:${path.join(folder, `${name}.png`)}`]);
+  const shots = Object.entries(SHOTS).flatMap(([name, frame]) => [
+    '--shot',
+    `${frame}:${path.join(folder, `${name}.png`)}`,
+  ]);
   const last = Math.max(...Object.values(SHOTS)) + 1;
-  const run = spawnSync(args.runner, [args.image, '--frames', String(last), '--keys', KEY_SCRIPT, '--quiet', ...shots], {
-    encoding: 'utf8',
-    timeout: 60_000,
-  });
-  if (run.status !== 0) throw new Error(`gba-runner failed (${run.status ?? run.signal}): ${run.stderr}`);
+  const run = spawnSync(
+    args.runner,
+    [args.image, '--frames', String(last), '--keys', KEY_SCRIPT, '--quiet', ...shots],
+    {
+      encoding: 'utf8',
+      timeout: 60_000,
+    },
+  );
+  if (run.status !== 0)
+    throw new Error(`gba-runner failed (${run.status ?? run.signal}): ${run.stderr}`);
 }
 
 // Runs in the page: decodes PNGs and compares console pixels of the canvas's screenshot with a
 // reference picture of the runner (240 x 160) inside `include`, outside every `exclude` rectangle.
-// The screenshot is a whole-number multiple of the console's size; the centre of each block is read.
+// The screenshot is a whole-number multiple of the console's size: the centre of each block is
+// read.
 async function comparePictures({ actual, reference, include, exclude }) {
   async function decode(base64) {
     const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
@@ -149,10 +162,14 @@ async function comparePictures({ actual, reference, include, exclude }) {
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
-    return { width: bitmap.width, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    return {
+      width: bitmap.width,
+      data: context.getImageData(0, 0, bitmap.width, bitmap.height).data,
+    };
   }
   window.referenceCache ??= new Map();
-  if (!window.referenceCache.has(reference)) window.referenceCache.set(reference, await decode(reference));
+  if (!window.referenceCache.has(reference))
+    window.referenceCache.set(reference, await decode(reference));
   const want = window.referenceCache.get(reference);
   const got = await decode(actual);
   const scale = got.width / 240;
@@ -166,7 +183,8 @@ async function comparePictures({ actual, reference, include, exclude }) {
       const w = (y * 240 + x) * 4;
       if ([0, 1, 2].some((c) => got.data[g + c] !== want.data[w + c])) {
         differing += 1;
-        first ??= `(${x}, ${y}): ${got.data.slice(g, g + 3)} instead of ${want.data.slice(w, w + 3)}`;
+        const [seen, wanted] = [got.data.slice(g, g + 3), want.data.slice(w, w + 3)];
+        first ??= `(${x}, ${y}): ${seen} instead of ${wanted}`;
       }
     }
   }
@@ -215,20 +233,32 @@ class Browser {
 
   async reference(name) {
     if (!this.base64.has(name)) {
-      this.base64.set(name, (await readFile(path.join(this.references, `${name}.png`))).toString('base64'));
+      this.base64.set(
+        name,
+        (await readFile(path.join(this.references, `${name}.png`))).toString('base64'),
+      );
     }
     return this.base64.get(name);
   }
 
   // Waits until the canvas shows the reference `name` inside `include` but outside `exclude`.
-  async waitForScreen(page, name, { include = SCREEN, exclude = [CURSOR_COLUMN], match = true } = {}) {
+  async waitForScreen(
+    page,
+    name,
+    { include = SCREEN, exclude = [CURSOR_COLUMN], match = true } = {},
+  ) {
     const reference = await this.reference(name);
     const deadline = Date.now() + WAIT_MS;
     let result;
     let shot;
     do {
       shot = await page.locator('#canvas').screenshot();
-      result = await page.evaluate(comparePictures, { actual: shot.toString('base64'), reference, include, exclude });
+      result = await page.evaluate(comparePictures, {
+        actual: shot.toString('base64'),
+        reference,
+        include,
+        exclude,
+      });
       if ((result.differing === 0) === match) return;
       await page.waitForTimeout(100);
     } while (Date.now() < deadline);
@@ -240,7 +270,8 @@ class Browser {
     });
     throw new Error(
       match
-        ? `the canvas never showed the runner's "${name}" screen: ${result.differing} pixels differ, first ${result.first}; canvas saved to ${saved}; page ${state}`
+        ? `the canvas never showed the runner's "${name}" screen: ${result.differing} pixels ` +
+          `differ, first ${result.first}; canvas saved to ${saved}; page ${state}`
         : `the canvas kept showing the runner's "${name}" screen; canvas saved to ${saved}`,
     );
   }
@@ -284,10 +315,14 @@ async function main() {
   const playwright = await loadPlaywright();
   const work = await mkdtemp(path.join(os.tmpdir(), 'tumbler-web-test-'));
   const site = path.join(work, 'site');
-  const build = spawnSync(process.execPath, [path.join(WEB, 'build.mjs'), '--image', args.image, '--out', site], {
-    encoding: 'utf8',
-    timeout: 30_000,
-  });
+  const build = spawnSync(
+    process.execPath,
+    [path.join(WEB, 'build.mjs'), '--image', args.image, '--out', site],
+    {
+      encoding: 'utf8',
+      timeout: 30_000,
+    },
+  );
   if (build.status !== 0) throw new Error(`build.mjs failed: ${build.stderr}`);
   makeReferences(args, work);
 
@@ -300,108 +335,174 @@ async function main() {
     const page = await browser.newPage();
 
     outcome = await runCases([
-      ['the server sends the isolation headers and the right types', async () => {
-        for (const [file, type] of [['', 'text/html'], ['main.js', 'text/javascript'], ['mgba.wasm', 'application/wasm']]) {
-          const response = await fetch(url + file);
-          check(response.ok, `${file || 'index'}: status ${response.status}`);
-          check(response.headers.get('content-type').startsWith(type), `${file}: type ${response.headers.get('content-type')}`);
-          check(response.headers.get('cross-origin-opener-policy') === 'same-origin', `${file}: no COOP`);
-          check(response.headers.get('cross-origin-embedder-policy') === 'require-corp', `${file}: no COEP`);
-        }
-        const outside = await fetch(`${url}..%2f..%2fpackage.json`);
-        check(outside.status === 404, `a path out of the folder answered ${outside.status}`);
-      }],
+      [
+        'the server sends the isolation headers and the right types',
+        async () => {
+          for (const [file, type] of [
+            ['', 'text/html'],
+            ['main.js', 'text/javascript'],
+            ['mgba.wasm', 'application/wasm'],
+          ]) {
+            const response = await fetch(url + file);
+            check(response.ok, `${file || 'index'}: status ${response.status}`);
+            check(
+              response.headers.get('content-type').startsWith(type),
+              `${file}: type ${response.headers.get('content-type')}`,
+            );
+            check(
+              response.headers.get('cross-origin-opener-policy') === 'same-origin',
+              `${file}: no COOP`,
+            );
+            check(
+              response.headers.get('cross-origin-embedder-policy') === 'require-corp',
+              `${file}: no COEP`,
+            );
+          }
+          const outside = await fetch(`${url}..%2f..%2fpackage.json`);
+          check(outside.status === 404, `a path out of the folder answered ${outside.status}`);
+        },
+      ],
 
-      ['the page starts the emulator, isolated, with the screen scaled by a whole number', async () => {
-        await page.goto(url);
-        await page.waitForFunction(() => window.tumbler.state !== 'loading');
-        const state = await page.evaluate(() => ({
-          state: window.tumbler.state,
-          isolated: window.crossOriginIsolated,
-          width: document.getElementById('canvas').getBoundingClientRect().width,
-          height: document.getElementById('canvas').getBoundingClientRect().height,
-          rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
-        }));
-        check(state.state === 'running', `page state ${state.state}: ${await page.textContent('#message')}`);
-        check(state.isolated, 'the page is not cross-origin isolated');
-        const scale = state.width / 240;
-        check(Number.isInteger(scale) && scale >= 2 && state.height === 160 * scale, `screen ${state.width} x ${state.height}`);
-        check(state.rendering === 'pixelated', `image-rendering ${state.rendering}`);
-      }],
+      [
+        'the page starts the emulator, isolated, with the screen scaled by a whole number',
+        async () => {
+          await page.goto(url);
+          await page.waitForFunction(() => window.tumbler.state !== 'loading');
+          const state = await page.evaluate(() => ({
+            state: window.tumbler.state,
+            isolated: window.crossOriginIsolated,
+            width: document.getElementById('canvas').getBoundingClientRect().width,
+            height: document.getElementById('canvas').getBoundingClientRect().height,
+            rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+          }));
+          check(
+            state.state === 'running',
+            `page state ${state.state}: ${await page.textContent('#message')}`,
+          );
+          check(state.isolated, 'the page is not cross-origin isolated');
+          const scale = state.width / 240;
+          check(
+            Number.isInteger(scale) && scale >= 2 && state.height === 160 * scale,
+            `screen ${state.width} x ${state.height}`,
+          );
+          check(state.rendering === 'pixelated', `image-rendering ${state.rendering}`);
+        },
+      ],
 
-      ['the dice screen comes up as in the runner', async () => {
-        await browser.waitForScreen(page, 'ready');
-      }],
+      [
+        'the dice screen comes up as in the runner',
+        async () => {
+          await browser.waitForScreen(page, 'ready');
+        },
+      ],
 
-      ['Right adds a die and S (the R button) raises the modifier of line 1', async () => {
-        await pressKey(page, 'ArrowRight');
-        await browser.waitForScreen(page, 'moreDice');
-        await pressKey(page, 's');
-        await browser.waitForScreen(page, 'modifier');
-      }],
+      [
+        'Right adds a die and S (the R button) raises the modifier of line 1',
+        async () => {
+          await pressKey(page, 'ArrowRight');
+          await browser.waitForScreen(page, 'moreDice');
+          await pressKey(page, 's');
+          await browser.waitForScreen(page, 'modifier');
+        },
+      ],
 
-      ['Down and a touch on the on-screen Right button change line 2', async () => {
-        await pressKey(page, 'ArrowDown');
-        await page.locator('[data-button="Right"]').tap();
-        await browser.waitForScreen(page, 'secondLine');
-      }],
+      [
+        'Down and a touch on the on-screen Right button change line 2',
+        async () => {
+          await pressKey(page, 'ArrowDown');
+          await page.locator('[data-button="Right"]').tap();
+          await browser.waitForScreen(page, 'secondLine');
+        },
+      ],
 
-      ['the on-screen A button rolls and holding Z (B) shows the detail view', async () => {
-        await page.locator('[data-button="A"]').tap();
-        await browser.waitForScreen(page, 'rolled', { exclude: [CURSOR_COLUMN, ROLLED_NUMBER] });
-        await page.keyboard.down('z');
-        try {
-          await browser.waitForScreen(page, 'detail', { include: ROLLED_TEXT, exclude: [] });
-          await browser.waitForScreen(page, 'ready', { include: TITLE_ROW, exclude: [], match: false });
-        } finally {
-          await page.keyboard.up('z');
-        }
-        await browser.waitForScreen(page, 'back', { exclude: [CURSOR_COLUMN, ROLLED_NUMBER] });
-        check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
-      }],
+      [
+        'the on-screen A button rolls and holding Z (B) shows the detail view',
+        async () => {
+          await page.locator('[data-button="A"]').tap();
+          await browser.waitForScreen(page, 'rolled', { exclude: [CURSOR_COLUMN, ROLLED_NUMBER] });
+          await page.keyboard.down('z');
+          try {
+            await browser.waitForScreen(page, 'detail', { include: ROLLED_TEXT, exclude: [] });
+            await browser.waitForScreen(page, 'ready', {
+              include: TITLE_ROW,
+              exclude: [],
+              match: false,
+            });
+          } finally {
+            await page.keyboard.up('z');
+          }
+          await browser.waitForScreen(page, 'back', { exclude: [CURSOR_COLUMN, ROLLED_NUMBER] });
+          check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+        },
+      ],
 
-      ['the download link serves the image', async () => {
-        const href = await page.getAttribute('#download', 'href');
-        const bytes = Buffer.from(await (await fetch(new URL(href, url))).arrayBuffer());
-        const image = await readFile(args.image);
-        const digest = (data) => createHash('sha256').update(data).digest('hex');
-        check(digest(bytes) === digest(image), `${href} is not the image (${bytes.length} bytes)`);
-      }],
+      [
+        'the download link serves the image',
+        async () => {
+          const href = await page.getAttribute('#download', 'href');
+          const bytes = Buffer.from(await (await fetch(new URL(href, url))).arrayBuffer());
+          const image = await readFile(args.image);
+          const digest = (data) => createHash('sha256').update(data).digest('hex');
+          check(
+            digest(bytes) === digest(image),
+            `${href} is not the image (${bytes.length} bytes)`,
+          );
+        },
+      ],
 
-      ['an image that cannot be loaded is reported in words', async () => {
-        const broken = await browser.newPage();
-        await broken.route('**/gba_tumbler.mb', (route) => route.fulfill({ status: 404, body: 'gone' }));
-        await broken.goto(url);
-        await broken.waitForFunction(() => window.tumbler.state === 'error');
-        const text = await broken.textContent('#message');
-        check(await broken.isVisible('#message'), 'the message is hidden');
-        check(/gba_tumbler\.mb could not be loaded/.test(text) && /404/.test(text), `message: ${text}`);
-        await broken.close();
-      }],
+      [
+        'an image that cannot be loaded is reported in words',
+        async () => {
+          const broken = await browser.newPage();
+          await broken.route('**/gba_tumbler.mb', (route) =>
+            route.fulfill({ status: 404, body: 'gone' }),
+          );
+          await broken.goto(url);
+          await broken.waitForFunction(() => window.tumbler.state === 'error');
+          const text = await broken.textContent('#message');
+          check(await broken.isVisible('#message'), 'the message is hidden');
+          check(
+            /gba_tumbler\.mb could not be loaded/.test(text) && /404/.test(text),
+            `message: ${text}`,
+          );
+          await broken.close();
+        },
+      ],
 
-      ['a browser without WebAssembly is told so', async () => {
-        const plain = await browser.newPage();
-        await plain.addInitScript(() => delete globalThis.WebAssembly);
-        await plain.goto(url);
-        await plain.waitForFunction(() => window.tumbler.state === 'error');
-        const text = await plain.textContent('#message');
-        check(await plain.evaluate(() => window.tumbler.error) === 'no-webassembly', `error ${text}`);
-        check(/cannot run WebAssembly/.test(text), `message: ${text}`);
-        await plain.close();
-      }],
+      [
+        'a browser without WebAssembly is told so',
+        async () => {
+          const plain = await browser.newPage();
+          await plain.addInitScript(() => delete globalThis.WebAssembly);
+          await plain.goto(url);
+          await plain.waitForFunction(() => window.tumbler.state === 'error');
+          const text = await plain.textContent('#message');
+          check(
+            (await plain.evaluate(() => window.tumbler.error)) === 'no-webassembly',
+            `error ${text}`,
+          );
+          check(/cannot run WebAssembly/.test(text), `message: ${text}`);
+          await plain.close();
+        },
+      ],
 
-      ['a host without isolation headers gets them from the service worker', async () => {
-        const { server: plainServer, url: plainUrl } = await startPlainServer(site);
-        const hosted = await browser.newPage();
-        try {
-          await hosted.goto(plainUrl);
-          await hosted.waitForFunction(() => window.crossOriginIsolated && window.tumbler?.state === 'running');
-        } finally {
-          await hosted.close();
-          plainServer.closeAllConnections();
-          plainServer.close();
-        }
-      }],
+      [
+        'a host without isolation headers gets them from the service worker',
+        async () => {
+          const { server: plainServer, url: plainUrl } = await startPlainServer(site);
+          const hosted = await browser.newPage();
+          try {
+            await hosted.goto(plainUrl);
+            await hosted.waitForFunction(
+              () => window.crossOriginIsolated && window.tumbler?.state === 'running',
+            );
+          } finally {
+            await hosted.close();
+            plainServer.closeAllConnections();
+            plainServer.close();
+          }
+        },
+      ],
     ]);
   } finally {
     await browser.close();
