@@ -290,17 +290,25 @@ async function pressKey(page, key) {
   await page.keyboard.up(key);
 }
 
+const FOLLOWS = true;
+
+// Runs [name, body, follows] cases in order. A case that `follows` starts from the screen the
+// case before it left, so it is not run (and fails) when that one failed.
 async function runCases(cases) {
   let passed = 0;
   let failed = 0;
-  for (const [name, body] of cases) {
+  let previousFailed = false;
+  for (const [name, body, follows] of cases) {
     try {
+      if (follows && previousFailed) throw new Error('not run: the step before it failed');
       await withTimeout(body(), CASE_TIMEOUT_MS, name);
       console.log(`ok      ${name}`);
       passed += 1;
+      previousFailed = false;
     } catch (error) {
       console.log(`FAILED  ${name}\n        ${error.message.replaceAll('\n', '\n        ')}`);
       failed += 1;
+      previousFailed = true;
     }
   }
   return { passed, failed };
@@ -394,6 +402,7 @@ async function main() {
         async () => {
           await browser.waitForScreen(page, 'ready');
         },
+        FOLLOWS,
       ],
 
       [
@@ -404,6 +413,7 @@ async function main() {
           await pressKey(page, 's');
           await browser.waitForScreen(page, 'modifier');
         },
+        FOLLOWS,
       ],
 
       [
@@ -413,6 +423,7 @@ async function main() {
           await page.locator('[data-button="Right"]').tap();
           await browser.waitForScreen(page, 'secondLine');
         },
+        FOLLOWS,
       ],
 
       [
@@ -434,6 +445,7 @@ async function main() {
           await browser.waitForScreen(page, 'back', { exclude: [CURSOR_COLUMN, ROLLED_NUMBER] });
           check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
         },
+        FOLLOWS,
       ],
 
       [
