@@ -1,12 +1,14 @@
 // Serves a folder built by build.mjs on the loopback address, with the headers the emulator needs:
 // cross-origin isolation (its threads share memory) and the right types for .wasm and .js.
 //   node web/serve.mjs DIR [--port N] [--host ADDRESS]
+// or, from a script, serve(DIR, { port, host }).
 // Prints "Open http://HOST:PORT/ in a browser" once it listens. Without --port it takes 8000, or
 // any free port when 8000 is taken.
 import { createReadStream } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const DEFAULT_PORT = 8000;
 
@@ -128,12 +130,11 @@ function listen(server, host, port) {
   });
 }
 
-async function main() {
-  const args = parseArgs(process.argv.slice(2));
-  const root = await realpath(args.root).catch(() => fail(`no folder ${args.root}`));
-  if (!(await stat(path.join(root, 'index.html')).catch(() => null))) {
-    fail(`${args.root} holds no index.html: build the page first (./tumbler web --out DIR)`);
-  }
+// Serves the folder `root` on `host`:`port` (0: any free port; null: 8000, or any free port when
+// 8000 is taken). Resolves to the server and its address "http://HOST:PORT/"; rejects when it
+// cannot listen.
+export async function serve(folder, { host = '127.0.0.1', port = null } = {}) {
+  const root = await realpath(folder);
   const server = http.createServer((request, response) => {
     handle(root, request, response).catch(() => {
       if (!response.headersSent) answer(response, 500, 'Internal Server Error');
@@ -142,15 +143,25 @@ async function main() {
   });
   let address;
   try {
-    address = await listen(server, args.host, args.port ?? DEFAULT_PORT);
+    address = await listen(server, host, port ?? DEFAULT_PORT);
   } catch (error) {
-    if (error.code !== 'EADDRINUSE' || args.port !== null) fail(`cannot listen: ${error.message}`);
-    address = await listen(server, args.host, 0).catch((again) =>
-      fail(`cannot listen: ${again.message}`),
-    );
+    if (error.code !== 'EADDRINUSE' || port !== null) throw error;
+    address = await listen(server, host, 0);
   }
-  const host = address.family === 'IPv6' ? `[${address.address}]` : address.address;
-  console.log(`Open http://${host}:${address.port}/ in a browser (serving ${root}; Ctrl+C stops)`);
+  const shown = address.family === 'IPv6' ? `[${address.address}]` : address.address;
+  return { server, url: `http://${shown}:${address.port}/` };
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const root = await realpath(args.root).catch(() => fail(`no folder ${args.root}`));
+  if (!(await stat(path.join(root, 'index.html')).catch(() => null))) {
+    fail(`${args.root} holds no index.html: build the page first (./tumbler web --out DIR)`);
+  }
+  const { server, url } = await serve(root, args).catch((error) =>
+    fail(`cannot listen: ${error.message}`),
+  );
+  console.log(`Open ${url} in a browser (serving ${root}; Ctrl+C stops)`);
   const stop = () => {
     server.close(() => process.exit(0));
     server.closeAllConnections();
@@ -159,4 +170,4 @@ async function main() {
   process.on('SIGTERM', stop);
 }
 
-await main();
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) await main();

@@ -76,7 +76,8 @@ function showError(error) {
 // Scales the screen by the largest whole number of device pixels per console pixel that fits.
 function fitScreen() {
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.min(document.documentElement.clientWidth - 48, 960);
+  // The page's and the console's padding take 64 pixels of the width.
+  const width = Math.min(document.documentElement.clientWidth - 64, 960);
   const height = Math.max(window.innerHeight * 0.6, SCREEN_HEIGHT);
   const scale = Math.max(
     1,

@@ -7,7 +7,7 @@
 //   node page_test.mjs --image build/gba_tumbler.mb --runner build/tools/runner/gba-runner
 //                      [--chromium /usr/bin/chromium]
 // Ends with "N passed, N failed"; exit status 1 when a case failed.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { createReadStream } from 'node:fs';
 import { mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
@@ -82,23 +82,6 @@ function withTimeout(promise, ms, what) {
     timer = setTimeout(() => reject(new Error(`${what}: no answer within ${ms / 1000} s`)), ms);
   });
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
-}
-
-// Starts serve.mjs on a free port and resolves to its address once it prints it.
-function startServer(folder) {
-  const child = spawn(process.execPath, [path.join(WEB, 'serve.mjs'), folder, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const address = new Promise((resolve, reject) => {
-    let output = '';
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = output.match(/Open (http:\/\/127\.0\.0\.1:\d+\/)/);
-      if (match) resolve(match[1]);
-    });
-    child.on('exit', (code) => reject(new Error(`serve.mjs ended with status ${code}: ${output}`)));
-  });
-  return { child, address: withTimeout(address, 15_000, 'serve.mjs') };
 }
 
 const PLAIN_TYPES = {
@@ -271,7 +254,7 @@ class Browser {
     throw new Error(
       match
         ? `the canvas never showed the runner's "${name}" screen: ${result.differing} pixels ` +
-          `differ, first ${result.first}; canvas saved to ${saved}; page ${state}`
+            `differ, first ${result.first}; canvas saved to ${saved}; page ${state}`
         : `the canvas kept showing the runner's "${name}" screen; canvas saved to ${saved}`,
     );
   }
@@ -334,11 +317,11 @@ async function main() {
   if (build.status !== 0) throw new Error(`build.mjs failed: ${build.stderr}`);
   makeReferences(args, work);
 
-  const server = startServer(site);
+  const { serve } = await import(path.join(WEB, 'serve.mjs'));
+  const { server, url } = await withTimeout(serve(site, { port: 0 }), 15_000, 'serve.mjs');
   const browser = new Browser(playwright, args, work, work);
   let outcome = { passed: 0, failed: 1 };
   try {
-    const url = await server.address;
     await browser.launch();
     const page = await browser.newPage();
 
@@ -518,7 +501,8 @@ async function main() {
     ]);
   } finally {
     await browser.close();
-    server.child.kill();
+    server.closeAllConnections();
+    server.close();
   }
   if (outcome.failed === 0) await rm(work, { recursive: true, force: true });
   else console.log(`pictures kept in ${work}`);
