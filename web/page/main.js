@@ -249,29 +249,34 @@ function release(button, source) {
 }
 
 function releaseAll() {
+  keysDown.clear();
   for (const [button, sources] of held) {
     for (const source of [...sources.keys()]) release(button, source);
   }
 }
 
-function keyButton(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey) return undefined;
-  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  return KEYBOARD.get(key);
-}
+// Keys held down (KeyboardEvent.code) and the button each one holds: a key lets go of the button
+// it pressed, whatever the modifiers or the layout say when it comes up.
+const keysDown = new Map();
 
 function listenToKeyboard() {
   window.addEventListener('keydown', (event) => {
-    const button = keyButton(event);
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    // Enter on a focused link or button keeps its usual meaning.
+    if (event.key === 'Enter' && event.target.closest?.('a, button')) return;
+    const button = KEYBOARD.get(event.key.length === 1 ? event.key.toLowerCase() : event.key);
     if (!button) return;
     event.preventDefault();
-    if (!event.repeat) press(button, `key:${event.key.toLowerCase()}`);
+    if (event.repeat || keysDown.has(event.code)) return;
+    keysDown.set(event.code, button);
+    press(button, `key:${event.code}`);
   });
   window.addEventListener('keyup', (event) => {
-    const button = keyButton(event);
+    const button = keysDown.get(event.code);
     if (!button) return;
     event.preventDefault();
-    release(button, `key:${event.key.toLowerCase()}`);
+    keysDown.delete(event.code);
+    release(button, `key:${event.code}`);
   });
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => document.hidden && releaseAll());
@@ -309,6 +314,7 @@ async function main() {
     setState('loading', 'Loading the emulator and the dice roller…');
     const image = fetchImage();
     const mGBA = importEmulator();
+    mGBA.catch(() => {}); // reported below, after the image
     // An unreadable image is reported first: it is the likelier fault and the one to act on.
     const bytes = await image;
     await startEmulator(await mGBA, bytes);
