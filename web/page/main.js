@@ -182,7 +182,15 @@ async function importEmulator() {
 }
 
 async function startEmulator(mGBA, image) {
-  const emulator = await mGBA({ canvas });
+  const stopped = (what) =>
+    showError(
+      new PageError(
+        'crashed',
+        'The emulator stopped.',
+        `${what} Reload the page to start it again.`,
+      ),
+    );
+  const emulator = await mGBA({ canvas, onAbort: (what) => stopped(`It gave up: ${what}.`) });
   page.emulator = emulator;
   await emulator.FSInit();
   // Every power-on starts from the same dice table: no saved states, no rewind.
@@ -207,14 +215,7 @@ async function startEmulator(mGBA, image) {
     videoFrameEndedCallback: () => {
       page.frames += 1;
     },
-    coreCrashedCallback: () =>
-      showError(
-        new PageError(
-          'crashed',
-          'The emulated console stopped.',
-          'Reload the page to start it again.',
-        ),
-      ),
+    coreCrashedCallback: () => stopped('The emulated console crashed.'),
   });
 }
 

@@ -96,18 +96,20 @@ function startPlainServer(folder) {
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
     const file = path.join(folder, name);
-    stat(file).then(
-      () => {
+    stat(file)
+      .then((info) => {
+        if (!info.isFile()) throw new Error('not a file');
         response.writeHead(200, {
           'Content-Type': PLAIN_TYPES[path.extname(name)] ?? 'application/octet-stream',
         });
-        createReadStream(file).pipe(response);
-      },
-      () => {
+        createReadStream(file)
+          .on('error', () => response.destroy())
+          .pipe(response);
+      })
+      .catch(() => {
         response.writeHead(404);
         response.end();
-      },
-    );
+      });
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () =>
@@ -446,21 +448,27 @@ async function main() {
       ],
 
       [
-        'an image that cannot be loaded is reported in words',
+        'an image that cannot be loaded or run is reported in words',
         async () => {
-          const broken = await browser.newPage();
-          await broken.route('**/gba_tumbler.mb', (route) =>
-            route.fulfill({ status: 404, body: 'gone' }),
-          );
-          await broken.goto(url);
-          await broken.waitForFunction(() => window.tumbler.state === 'error');
-          const text = await broken.textContent('#message');
-          check(await broken.isVisible('#message'), 'the message is hidden');
-          check(
-            /gba_tumbler\.mb could not be loaded/.test(text) && /404/.test(text),
-            `message: ${text}`,
-          );
-          await broken.close();
+          // What the server answers for the image | words the page must show over the screen.
+          const answers = [
+            [{ status: 404, body: 'gone' }, /gba_tumbler\.mb could not be loaded.*404 Not Found/],
+            [{ status: 200, body: Buffer.alloc(100) }, /gba_tumbler\.mb is damaged.*100 bytes/],
+            [{ status: 200, body: Buffer.alloc(4096, 0x55) }, /did not accept the image/],
+          ];
+          for (const [answer, words] of answers) {
+            const broken = await browser.newPage();
+            await broken.route('**/gba_tumbler.mb', (route) => route.fulfill(answer));
+            await broken.goto(url);
+            await broken.waitForFunction(() => window.tumbler.state === 'error');
+            const text = await broken.textContent('#message');
+            check(await broken.isVisible('#message'), 'the message is hidden');
+            check(
+              words.test(text),
+              `answer ${answer.status}, ${answer.body.length} bytes: ${text}`,
+            );
+            await broken.close();
+          }
         },
       ],
 
