@@ -112,6 +112,7 @@ class Session {
   }
 
   void on_log_line(const std::string& line) {
+    if (console_) console_->flush();  // the console output that came before the line first
     if (!opt_.quiet) (console_ ? err_ : out_) << line << std::endl;
     if (!opt_.until_done || summary_) return;
     if (auto b = parse_bench(line)) {
@@ -146,7 +147,7 @@ class Session {
       if (console_) console_->after_frame();
       take_shots(false);
     }
-    if (console_) console_->finish();
+    if (console_) console_->flush();
     take_shots(true);
     for (const Shot& s : opt_.shots)
       if (!s.taken)

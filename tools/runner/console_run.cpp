@@ -70,7 +70,7 @@ void ConsoleRun::after_frame() {
   if (terminal_) pace();
 }
 
-void ConsoleRun::finish() { write_pending(); }
+void ConsoleRun::flush() { write_pending(); }
 
 void ConsoleRun::read_keys() {
   pollfd ready{input_fd_, POLLIN, 0};

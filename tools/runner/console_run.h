@@ -30,8 +30,8 @@ class ConsoleRun {
   void after_frame();
   // Ctrl-C (SIGINT) or SIGTERM arrived since the start.
   bool interrupted() const;
-  // Writes what is still pending.
-  void finish();
+  // Writes the console output and notes received so far (before a debug-log line, and at the end).
+  void flush();
   ConsolePeer& peer() { return peer_; }
 
  private:
