@@ -239,12 +239,15 @@ inline constexpr std::uint16_t ENABLE = 1u << 7;
 // Serial link and keys
 inline constexpr RW32<0x04000120> SIODATA32;
 inline constexpr RW16<0x04000128> SIOCNT;
-namespace siocnt {  // normal mode
-inline constexpr std::uint16_t INTERNAL_CLOCK = 1u << 0;
-inline constexpr std::uint16_t START = 1u << 7;
+// SIOCNT in normal mode:
+namespace siocnt {
+inline constexpr std::uint16_t INTERNAL_CLOCK = 1u << 0;  // 0: the other end clocks the transfer
+inline constexpr std::uint16_t START = 1u << 7;           // set to start; reads 1 until the end
+inline constexpr Field16 MODE{12, 2};                     // with RCNT's mode 0: normal or multi
+inline constexpr std::uint16_t MODE_NORMAL_8 = MODE.bits(0);  // 8 bits a transfer (SIODATA8)
 inline constexpr std::uint16_t IRQ = 1u << 14;  // interrupt request at the end of a transfer
 }  // namespace siocnt
-inline constexpr RW16<0x0400012A> SIODATA8;
+inline constexpr RW16<0x0400012A> SIODATA8;  // the byte sent, then the byte received
 inline constexpr RO16<0x04000130> KEYINPUT;
 inline constexpr RW16<0x04000132> KEYCNT;
 namespace keycnt {  // the key bits as KEYINPUT's, and:
@@ -252,6 +255,20 @@ inline constexpr std::uint16_t IRQ = 1u << 14;
 inline constexpr std::uint16_t ALL_HELD = 1u << 15;  // request when all selected keys are held
 }  // namespace keycnt
 inline constexpr RW16<0x04000134> RCNT;
+namespace rcnt {
+// The link port's lines as general-purpose bits: each line's level, and whether it is driven.
+inline constexpr std::uint16_t SC = 1u << 0;  // clock line level
+inline constexpr std::uint16_t SD = 1u << 1;  // data line level
+inline constexpr std::uint16_t SI = 1u << 2;
+inline constexpr std::uint16_t SO = 1u << 3;
+inline constexpr std::uint16_t SC_OUTPUT = 1u << 4;
+inline constexpr std::uint16_t SD_OUTPUT = 1u << 5;  // the console drives SD at the level of SD
+inline constexpr std::uint16_t SI_OUTPUT = 1u << 6;
+inline constexpr std::uint16_t SO_OUTPUT = 1u << 7;
+inline constexpr Field16 MODE{14, 2};
+inline constexpr std::uint16_t MODE_SERIAL = MODE.bits(0);  // SIOCNT picks the serial mode
+inline constexpr std::uint16_t MODE_GPIO = MODE.bits(2);    // the lines as the bits above
+}  // namespace rcnt
 
 // Interrupts: enables, requests (write 1 to acknowledge), master enable; and wait states.
 inline constexpr RW16<0x04000200> IE;

@@ -85,6 +85,9 @@ TEST(Field, LayoutsMatchTheHardware) {
   EXPECT_EQ(0x00C3, tmcnt::ENABLE | tmcnt::IRQ | tmcnt::PRESCALE_1024);
   EXPECT_EQ(0x0004, tmcnt::CASCADE);
   EXPECT_EQ(0x4081, siocnt::IRQ | siocnt::START | siocnt::INTERNAL_CLOCK);
+  EXPECT_EQ(0x0080, siocnt::START | siocnt::MODE_NORMAL_8);
+  EXPECT_EQ(0x8022, rcnt::MODE_GPIO | rcnt::SD_OUTPUT | rcnt::SD);
+  EXPECT_EQ(0x0000, rcnt::MODE_SERIAL);
   EXPECT_EQ(0x4000, keycnt::IRQ);
   EXPECT_EQ(0x0041, irq::VBLANK | irq::TIMER3);
   EXPECT_EQ(irq::GAMEPAK, irq::bit(13));

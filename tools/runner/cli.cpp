@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "console_run.h"
 #include "emulator.h"
 #include "options.h"
 #include "save_file.h"
@@ -80,9 +81,11 @@ struct RunError : std::runtime_error {
 // and the files and reports made from it.
 class Session {
  public:
-  Session(Options options, std::ostream& out, std::ostream& err)
+  Session(Options options, std::ostream& out, std::ostream& err, int input_fd)
       : opt_(std::move(options)), out_(out), err_(err) {
     emu_ = std::make_unique<Emulator>(opt_.image, opt_.mode);
+    if (opt_.console)
+      console_ = std::make_unique<ConsoleRun>(*emu_, opt_.console_dir, input_fd, out_, err_);
     if (!opt_.save.empty()) emu_->set_save_memory(read_save_file(opt_.save, SAVE_MEMORY_SIZE));
     check_symbols();
     emu_->echo_log = false;
@@ -109,7 +112,8 @@ class Session {
   }
 
   void on_log_line(const std::string& line) {
-    if (!opt_.quiet) out_ << line << std::endl;
+    if (console_) console_->flush();  // the console output that came before the line first
+    if (!opt_.quiet) (console_ ? err_ : out_) << line << std::endl;
     if (!opt_.until_done || summary_) return;
     if (auto b = parse_bench(line)) {
       auto it = std::find_if(bench_.begin(), bench_.end(),
@@ -134,13 +138,16 @@ class Session {
   // Runs frame by frame up to the frame limit (or the summary line), pressing the scripted keys
   // and taking the screenshots due.
   void play() {
-    const uint64_t limit = opt_.until_done ? opt_.max_frames : opt_.frames;
+    const bool endless = console_ && !opt_.until_done && !opt_.frames_given;
+    const uint64_t limit = opt_.until_done ? opt_.max_frames : endless ? UINT64_MAX : opt_.frames;
     take_shots(false);
-    while (emu_->frame() < limit && !summary_ && !emu_->failed()) {
+    while (emu_->frame() < limit && !summary_ && !emu_->failed() && !interrupted()) {
       emu_->set_keys(keys_at(opt_.keys, emu_->frame()));
       emu_->run_frames(1);
+      if (console_) console_->after_frame();
       take_shots(false);
     }
+    if (console_) console_->flush();
     take_shots(true);
     for (const Shot& s : opt_.shots)
       if (!s.taken)
@@ -193,11 +200,18 @@ class Session {
     if (!json) throw RunError("cannot write '" + opt_.bench_json + "'");
   }
 
+  bool interrupted() const { return console_ && console_->interrupted(); }
+
   int verdict() {
     if (emu_->failed()) throw RunError(emu_->failure());
-    if (opt_.until_done && !summary_)
-      throw RunError("frame limit of " + std::to_string(opt_.max_frames) +
-                     " reached without a 'N passed, M failed' line");
+    if (opt_.until_done && !summary_ && interrupted())
+      throw RunError("interrupted before a 'N passed, M failed' line");
+    if (opt_.until_done && !summary_) {
+      std::string message = "frame limit of " + std::to_string(opt_.max_frames) +
+                            " reached without a 'N passed, M failed' line";
+      if (const std::string wait = emu_->serial_wait(); !wait.empty()) message += ": " + wait;
+      throw RunError(message);
+    }
     if (!opt_.bench_json.empty()) write_bench();
     if (status_ != EXIT_OK) return status_;
     if (opt_.until_done && summary_->second != 0) return EXIT_TESTS_FAILED;
@@ -214,6 +228,7 @@ class Session {
   std::ostream& out_;
   std::ostream& err_;
   std::unique_ptr<Emulator> emu_;
+  std::unique_ptr<ConsoleRun> console_;  // after emu_: unplugged before the emulator goes
   std::optional<std::pair<uint64_t, uint64_t>> summary_;
   BenchResults bench_;
   int status_ = EXIT_OK;
@@ -252,7 +267,7 @@ std::string bench_json(const BenchResults& bench) {
   return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int input_fd) {
   Options options;
   try {
     options = parse_args(args);
@@ -265,7 +280,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return EXIT_OK;
   }
   try {
-    Session session(std::move(options), out, err);
+    Session session(std::move(options), out, err, input_fd);
     return session.run();
   } catch (const std::exception& e) {
     err << "gba-runner: " << e.what() << "\n";

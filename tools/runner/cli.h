@@ -39,7 +39,9 @@ using BenchResults = std::vector<std::pair<std::string, uint64_t>>;
 std::string bench_json(const BenchResults& bench);
 
 // Runs the CLI with args (without the program name). Program log lines and
-// reports go to out, diagnostics to err. Returns the exit code.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// reports go to out, diagnostics to err; a --console run reads its keys from input_fd.
+// Returns the exit code.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        int input_fd = 0);
 
 }  // namespace gbaemu::cli

@@ -1,6 +1,7 @@
 #include "emulator.h"
 
 #include "gif_writer.h"
+#include "serial_link.h"
 
 #include <png.h>
 
@@ -188,6 +189,7 @@ void Emulator::boot() {
 
 Emulator::~Emulator() {
   if (gif_) finish_gif();
+  serial_.reset();  // unplugged before the core goes
   core_.reset();
   if (EmulatorHooks::current == this) EmulatorHooks::current = nullptr;
 }
@@ -402,6 +404,15 @@ void Emulator::drain_audio() {
   audio_.resize(start + 2 * size_t(available));
   blip_read_samples(left, audio_.data() + start, available, 1);
   blip_read_samples(right, audio_.data() + start + 1, available, 1);
+}
+
+void Emulator::attach_serial(SerialPeer* peer) {
+  serial_.reset();
+  if (peer) serial_ = std::make_unique<SerialLink>(core_->gba(), *peer);
+}
+
+std::string Emulator::serial_wait() const {
+  return serial_ ? serial_->peer().waiting_for() : unclocked_transfer(core_->gba());
 }
 
 void Emulator::request_stop() {

@@ -18,6 +18,8 @@
 namespace gbaemu {
 
 class GifWriter;
+class SerialLink;
+class SerialPeer;
 struct EmulatorHooks;
 
 enum class LoadMode {
@@ -127,6 +129,14 @@ class Emulator {
   const std::vector<int16_t>& captured_audio();
   bool capturing_audio() const { return capturing_audio_; }
 
+  // Serial link: from now on `peer` is at the other end of the cable and clocks every transfer
+  // the program starts (serial_link.h); nullptr unplugs it. The peer must outlive its attachment.
+  void attach_serial(SerialPeer* peer);
+  const SerialLink* serial_link() const { return serial_.get(); }
+  // What keeps the program waiting on the link, "" when nothing: a transfer that no peer clocks,
+  // or what the attached peer sees the program poll for.
+  std::string serial_wait() const;
+
   // Program debug log (lines sent through the 0x04FFF600 debug registers).
   // Lines of these forms are requests to the runner, answered before the
   // program's next instruction and not logged:
@@ -187,6 +197,7 @@ class Emulator {
   int gif_every_ = 2;
   bool capturing_audio_ = false;
   std::vector<int16_t> audio_;
+  std::unique_ptr<SerialLink> serial_;
 };
 
 }  // namespace gbaemu

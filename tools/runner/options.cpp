@@ -15,7 +15,7 @@ const char* const USAGE =
     "                  [--shot FRAME:PATH]... [--gif PATH] [--gif-every K]\n"
     "                  [--until-done] [--max-frames N] [--bench-json PATH] [--quiet]\n"
     "                  [--cycles] [--peek ADDR:LEN]... [--symbol NAME]...\n"
-    "                  [--save FILE] [--wav PATH]\n"
+    "                  [--save FILE] [--wav PATH] [--console [--dir FOLDER]]\n"
     "\n"
     "  IMAGE             .mb multiboot image, .elf, or a cartridge image\n"
     "  --load MODE       auto (default), mb (load at 0x02000000) or rom (0x08000000)\n"
@@ -38,6 +38,12 @@ const char* const USAGE =
     "                    loaded from FILE at the start (erased, all 0xFF, when FILE\n"
     "                    does not exist) and written back to it at the end\n"
     "  --wav PATH        the sound output as a 16-bit stereo WAV file, 32768 Hz\n"
+    "  --console         be the debug console's host on the serial link: the\n"
+    "                    program's console output on standard output, its debug log\n"
+    "                    on standard error, the keys of standard input typed into it;\n"
+    "                    runs until Ctrl-C (or --frames N, --until-done)\n"
+    "  --dir FOLDER      the folder the console's file commands use (default: the\n"
+    "                    current one); names that leave it are refused\n"
     "  --help            this text\n";
 
 namespace {
@@ -143,6 +149,8 @@ enum OptionId {
   kSymbol,
   kSave,
   kWav,
+  kConsole,
+  kDir,
   kHelp,
 };
 
@@ -162,6 +170,8 @@ const option kLongOptions[] = {
     {"symbol", required_argument, nullptr, kSymbol},
     {"save", required_argument, nullptr, kSave},
     {"wav", required_argument, nullptr, kWav},
+    {"console", no_argument, nullptr, kConsole},
+    {"dir", required_argument, nullptr, kDir},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -175,6 +185,7 @@ void apply_option(Options& o, int id, const std::string& value) {
     case kFrames:
       o.frames = parse_number(value, "frame count");
       if (o.frames == 0) throw UsageError("--frames must be at least 1: 0 frames run nothing");
+      o.frames_given = true;
       break;
     case kKeys:
       o.keys = parse_key_script(read_script(value));
@@ -221,6 +232,13 @@ void apply_option(Options& o, int id, const std::string& value) {
     case kWav:
       o.wav = value;
       break;
+    case kConsole:
+      o.console = true;
+      break;
+    case kDir:
+      o.console_dir = value;
+      o.console_dir_given = true;
+      break;
     case kHelp:
       o.help = true;
       break;
@@ -244,6 +262,7 @@ std::string refusal(int code, const std::string& arg) {
 void check_combination(const Options& o) {
   if (o.image.empty()) throw UsageError("no image given");
   if (o.gif_every_given && o.gif.empty()) throw UsageError("--gif-every needs --gif");
+  if (o.console_dir_given && !o.console) throw UsageError("--dir needs --console");
 }
 
 }  // namespace

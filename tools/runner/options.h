@@ -50,6 +50,10 @@ struct Options {
   std::vector<std::string> symbols;
   std::string save;
   std::string wav;
+  bool frames_given = false;
+  bool console = false;           // the debug console's host on the link (console_run.h)
+  std::string console_dir = ".";  // the folder its file commands are served from
+  bool console_dir_given = false;
 };
 
 // Parses the arguments (without the program name). Throws UsageError.

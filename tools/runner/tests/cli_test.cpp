@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -157,6 +159,12 @@ TEST(Cli, ExitStatusAndReasonForEachOutcome) {
        "frame limit of 2"},
       {{image("report_fatal.mb"), "--frames", "20"}, EXIT_ERROR, "assertion exploded"},
       {{image("report_hang.mb"), "--frames", "5"}, EXIT_OK, ""},
+      {{image("serial.mb"), "--until-done", "--max-frames", "10"},
+       EXIT_ERROR,
+       "frame limit of 10 reached without a 'N passed, M failed' line: the program waits for a "
+       "serial transfer that no one clocks"},
+      {{image("basic.mb"), "--dir", "."}, EXIT_ERROR, "--dir needs --console"},
+      {{image("basic.mb"), "--console", "--dir", "/nonexistent"}, EXIT_ERROR, "is not a folder"},
       {{image("report_pass.mb"), "--load", "rom", "--until-done"}, EXIT_OK, ""},
       {{"/nonexistent/x.mb"}, EXIT_ERROR, "cannot open image"},
       {{}, EXIT_ERROR, "no image given"},
@@ -376,4 +384,18 @@ TEST(Cli, WavFileHoldsTheSoundOutput) {
       run_cli({image("sound.mb"), "--frames", "2", "--wav", tmp.path("sub/tone.wav/x.wav")});
   EXPECT_EQ(unwritable.status, EXIT_ERROR);
   EXPECT_TRUE(contains(unwritable.err, "cannot write WAV")) << unwritable.err;
+}
+
+// --- console ----------------------------------------------------------------------
+
+TEST(Console, ServesTheLinkWithOutputOnOutAndTheLogOnErr) {
+  int keys[2];
+  ASSERT_EQ(0, ::pipe(keys));
+  ::close(keys[1]);  // nothing typed: the input ends at once
+  std::ostringstream out, err;
+  const int status = run({image("serial.mb"), "--console", "--until-done"}, out, err, keys[0]);
+  ::close(keys[0]);
+  EXPECT_EQ(EXIT_OK, status) << err.str();
+  EXPECT_EQ("ABC", out.str());
+  EXPECT_EQ("received 1b 00 1b\n1 passed, 0 failed\n", err.str());
 }

@@ -1,4 +1,5 @@
 #include "emulator.h"
+#include "serial_link.h"
 
 #include "test_util.h"
 
@@ -452,4 +453,49 @@ TEST(Audio, SilentProgramGivesSilence) {
   const std::vector<int16_t>& audio = emu->captured_audio();
   EXPECT_GT(audio.size(), 2 * 9 * 540u);
   EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t s) { return s == 0; }));
+}
+
+// --- serial link -----------------------------------------------------------------
+
+namespace {
+
+// Keeps what the program sends and answers 0x80, 0x81, ...
+struct CountingPeer : SerialPeer {
+  std::vector<uint8_t> sent;
+  uint8_t exchange(uint8_t byte) override {
+    sent.push_back(byte);
+    return uint8_t(0x80 + sent.size() - 1);
+  }
+};
+
+bool passed(const Emulator& emu) {
+  return !emu.log_lines().empty() && emu.log_lines().back() == "1 passed, 0 failed";
+}
+
+}  // namespace
+
+TEST(SerialLink, PeerClocksEachTransferAndAnswersTheHandshake) {
+  auto emu = quiet(image("serial.mb"));
+  CountingPeer peer;
+  emu->attach_serial(&peer);
+  ASSERT_TRUE(emu->run_until([&] { return passed(*emu); }, 10)) << emu->serial_wait();
+  EXPECT_EQ("received 80 81 82", emu->log_lines()[0]);
+  EXPECT_EQ((std::vector<uint8_t>{'A', 'B', 'C'}), peer.sent);
+  EXPECT_EQ(3u, emu->serial_link()->transfers());
+  EXPECT_EQ(3u, emu->serial_link()->handshakes());
+  EXPECT_EQ("", emu->serial_wait());
+}
+
+TEST(SerialLink, WithoutAPeerATransferWaitsUntilOneIsPluggedIn) {
+  auto emu = quiet(image("serial.mb"));
+  emu->run_frames(5);
+  EXPECT_TRUE(emu->log_lines().empty());
+  EXPECT_NE(std::string::npos, emu->serial_wait().find("serial transfer that no one clocks"));
+
+  CountingPeer peer;
+  emu->attach_serial(&peer);
+  ASSERT_TRUE(emu->run_until([&] { return passed(*emu); }, 10));
+  EXPECT_EQ("received 80 81 82", emu->log_lines()[0]);
+  emu->attach_serial(nullptr);
+  EXPECT_EQ(nullptr, emu->serial_link());
 }

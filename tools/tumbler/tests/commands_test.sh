@@ -33,5 +33,11 @@ run --frames 0|2|--frames needs a number of frames from 1 to 9999999, not '0'
 run --frames=ten|2|not 'ten'
 run --frames -5|2|not '-5'
 run --bogus|2|tumbler run: unknown option --bogus
+console|2|usage: ./tumbler console IMAGE [--dir FOLDER]
+console a.mb --dir|2|tumbler console: --dir needs a folder
+console a.mb --bogus|2|tumbler console: unknown option --bogus
+console a.mb b.mb|2|one image only, not 'a.mb' and 'b.mb'
+console /nonexistent/a.mb|2|no image at /nonexistent/a.mb
+console /etc/passwd --dir /nonexistent/folder|2|--dir /nonexistent/folder is not a folder
 CASES
 finish
