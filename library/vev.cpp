@@ -1,6 +1,7 @@
 // Library initialisation and reset, and the start-up intro.
 #include "vev.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assets/logo25.h"
@@ -79,11 +80,14 @@ std::uint32_t sample_header_word(unsigned index) {
   return word;
 }
 
-// The mixer started and the chime made ready to play.
+// The mixer started and the chime made ready to play: its rate and length from its header, the
+// length held to the bytes stored.
 SampleInfo* start_chime() {
   vev_InitMixer(INTRO_MIXER_HZ);
   const auto rate = static_cast<std::uint16_t>(sample_header_word(1) >> 10);
-  return vev_InitSample(_binary_pong_raw_start + SAMPLE_HEADER_BYTES, sample_header_word(3), rate);
+  const std::uint8_t* data = _binary_pong_raw_start + SAMPLE_HEADER_BYTES;
+  const auto stored = static_cast<std::uint32_t>(_binary_pong_raw_end - data);
+  return vev_InitSample(data, std::min(sample_header_word(3), stored), rate);
 }
 
 // The frame counter as the handler left it, read afresh at every test.
@@ -157,7 +161,8 @@ void vev::play_intro(bool from_cartridge) {
     vev_DrawText(0, CAPTION_ROW, "MULTIBOOT");
     run_in_mb = 1;
   }
-  vev_DrawText(VERSION_COLUMN, CAPTION_ROW, "v%d.%d", 2, 8);
+  vev_DrawText(VERSION_COLUMN, CAPTION_ROW, "v%d.%d", static_cast<int>(vev::VERSION >> 16),
+               static_cast<int>(vev::VERSION & 0xFFFF));
   vev_StartIntHandler(VBLANK_INTERRUPT, vblintroFunc);
   while (loop.play_frame()) {
   }
