@@ -1,8 +1,8 @@
-# add_gba_assets(<target> SOURCE <file.png|file.wav> OUTPUT <name>
+# add_gba_assets(<target> SOURCE <file.png|file.wav>... OUTPUT <name>
 #                [OPTIONS <gba-assetconv options>...] [DEPENDS <files>...])
 #
 # Converts one picture or sound with gba-assetconv into <binary dir>/assets/<name>.cpp and
-# <name>.h, adds both to <target> and puts <binary dir> on its include path, so that the code
+# <name>.h (several pictures of one height are joined side by side, the first on the left), adds both to <target> and puts <binary dir> on its include path, so that the code
 # writes #include "assets/<name>.h". The OPTIONS name the arrays and their format, e.g.
 #   OPTIONS --bitmap tumbler_splash_Bitmap --palette tumbler_splash_Palette
 # (tools/assetconv/README.md lists them). A relative SOURCE is taken from the current source
@@ -13,9 +13,9 @@
 # The converter is a host program: in the host build it is the gba-assetconv target; the cross
 # build takes its path from GBA_ASSETCONV, which the host build passes in.
 function(add_gba_assets target)
-  cmake_parse_arguments(ARG "" "SOURCE;OUTPUT" "OPTIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCE;OPTIONS;DEPENDS" ${ARGN})
   if(NOT ARG_SOURCE OR NOT ARG_OUTPUT OR ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "add_gba_assets(${target}): usage: add_gba_assets(<target> SOURCE <file> "
+    message(FATAL_ERROR "add_gba_assets(${target}): usage: add_gba_assets(<target> SOURCE <file>... "
                         "OUTPUT <name> [OPTIONS <converter options>...] [DEPENDS <files>...])")
   endif()
   if(TARGET gba-assetconv)
@@ -33,14 +33,19 @@ function(add_gba_assets target)
     set(converter ${GBA_ASSETCONV})
     set(converter_dependency ${GBA_ASSETCONV})
   endif()
-  cmake_path(ABSOLUTE_PATH ARG_SOURCE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+  set(sources)
+  foreach(source IN LISTS ARG_SOURCE)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    list(APPEND sources ${source})
+  endforeach()
+  list(JOIN sources " + " shown_sources)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/assets/${ARG_OUTPUT})
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/assets)
   add_custom_command(
     OUTPUT ${base}.cpp ${base}.h
-    COMMAND ${converter} ${ARG_SOURCE} -o ${base} ${ARG_OPTIONS}
-    DEPENDS ${ARG_SOURCE} ${ARG_DEPENDS} ${converter_dependency}
-    COMMENT "Converting ${ARG_SOURCE} into assets/${ARG_OUTPUT}"
+    COMMAND ${converter} ${sources} -o ${base} ${ARG_OPTIONS}
+    DEPENDS ${sources} ${ARG_DEPENDS} ${converter_dependency}
+    COMMENT "Converting ${shown_sources} into assets/${ARG_OUTPUT}"
     VERBATIM)
   target_sources(${target} PRIVATE ${base}.cpp ${base}.h)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})

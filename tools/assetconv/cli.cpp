@@ -15,9 +15,11 @@ namespace {
 
 constexpr const char* PROGRAM = "gba-assetconv";
 
-constexpr const char* USAGE = R"(usage: gba-assetconv INPUT -o BASE [options]
+constexpr const char* USAGE = R"(usage: gba-assetconv INPUT... -o BASE [options]
 Converts a PNG picture or a WAV sound into constant arrays: BASE.cpp defines them (4-byte
-aligned), BASE.h declares them with their sizes in bytes (NAME_size).
+aligned), BASE.h declares them with their sizes in bytes (NAME_size). Several PNG pictures of one
+height (all with the same palette, or none with one) are joined side by side, left to right, and
+converted as one picture.
 Picture outputs (PNG, indexed or true colour):
   --tiles NAME             8x8 tiles
   --map NAME               tile map of the picture (needs --tiles)
@@ -82,18 +84,43 @@ bool write_file(const std::string& path, const std::string& text, std::ostream& 
   return !ec;
 }
 
+// The inputs as messages and the generated files name them: "a.png", or "a.png + b.png" for
+// pictures joined side by side (`filenames`: the names without their directories).
+std::string inputs_text(const Options& options, bool filenames) {
+  std::string text;
+  for (const std::string& path : options.inputs) {
+    if (!text.empty()) text += " + ";
+    text += filenames ? std::filesystem::path(path).filename().string() : path;
+  }
+  return text;
+}
+
+std::vector<Array> read_and_convert(const Options& options) {
+  std::vector<std::vector<std::uint8_t>> inputs;
+  for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+    try {
+      inputs.push_back(read_file(options.inputs[i]));
+    } catch (const InputError& e) {
+      throw InputFileError(i, e.what());
+    }
+  }
+  return convert(options, inputs, read_palette_file(options.palette_from));
+}
+
 int convert_and_write(const Options& options, std::ostream& err) {
   std::vector<Array> arrays;
   try {
-    const std::vector<std::uint8_t> input = read_file(options.input);
-    arrays = convert(options, input, read_palette_file(options.palette_from));
+    arrays = read_and_convert(options);
+  } catch (const InputFileError& e) {
+    err << PROGRAM << ": " << options.inputs.at(e.index) << ": " << e.what() << "\n";
+    return EXIT_BAD_INPUT;
   } catch (const InputError& e) {
-    err << PROGRAM << ": " << options.input << ": " << e.what() << "\n";
+    err << PROGRAM << ": " << inputs_text(options, false) << ": " << e.what() << "\n";
     return EXIT_BAD_INPUT;
   }
   const std::filesystem::path base(options.output);
   const std::string header = base.filename().string() + ".h";
-  const std::string input = std::filesystem::path(options.input).filename().string();
+  const std::string input = inputs_text(options, true);
   const bool written = write_file(options.output + ".h", header_text(arrays, input), err) &&
                        write_file(options.output + ".cpp", source_text(arrays, header, input), err);
   return written ? EXIT_OK : EXIT_BAD_INPUT;

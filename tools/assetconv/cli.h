@@ -20,10 +20,11 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_BAD_INPUT = 1;  // the input file cannot be converted, or an output not written
 constexpr int EXIT_USAGE = 2;      // the command line is wrong
 
-// What one run converts: one input file into the arrays named by the options.
+// What one run converts: one input file, or several pictures joined side by side, into the arrays
+// named by the options.
 struct Options {
-  std::string input;
-  std::string output;  // base path: <output>.cpp and <output>.h
+  std::vector<std::string> inputs;  // in the command line's order
+  std::string output;               // base path: <output>.cpp and <output>.h
   bool help = false;
   // Array names; empty when not asked for.
   std::string tiles, map, palette, bitmap, sample;
@@ -44,6 +45,12 @@ Options parse_options(const std::vector<std::string>& args);
 // Converts the input file's bytes as the options ask; `palette_bytes` are those of the
 // --palette-from picture, if any. Throws InputError.
 std::vector<Array> convert(const Options& options, std::span<const std::uint8_t> bytes,
+                           std::span<const std::uint8_t> palette_bytes = {});
+// The same for the bytes of every input file, in order: several pictures are joined left to right
+// into one (join_pictures) before the conversion. Throws InputError; InputFileError for a fault of
+// one input file.
+std::vector<Array> convert(const Options& options,
+                           const std::vector<std::vector<std::uint8_t>>& inputs,
                            std::span<const std::uint8_t> palette_bytes = {});
 
 // Runs the command line: reads the input, writes <output>.cpp and <output>.h, or writes neither

@@ -141,11 +141,27 @@ void pad(const Options& o, Array& array) {
 
 std::vector<Array> convert(const Options& options, std::span<const std::uint8_t> bytes,
                            std::span<const std::uint8_t> palette_bytes) {
+  return convert(options, std::vector<std::vector<std::uint8_t>>{{bytes.begin(), bytes.end()}},
+                 palette_bytes);
+}
+
+std::vector<Array> convert(const Options& options,
+                           const std::vector<std::vector<std::uint8_t>>& inputs,
+                           std::span<const std::uint8_t> palette_bytes) {
   std::vector<Array> arrays;
-  if (!options.sample.empty())
-    arrays.push_back(sample_array(options, bytes));
-  else
-    arrays = convert_picture(options, decode_png(bytes), palette_bytes);
+  if (!options.sample.empty()) {
+    arrays.push_back(sample_array(options, inputs.at(0)));
+  } else {
+    std::vector<Picture> pictures;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      try {
+        pictures.push_back(decode_png(inputs[i]));
+      } catch (const InputError& e) {
+        throw InputFileError(i, e.what());
+      }
+    }
+    arrays = convert_picture(options, join_pictures(pictures), palette_bytes);
+  }
   for (Array& array : arrays) pad(options, array);
   return arrays;
 }

@@ -1,7 +1,9 @@
 // The two kinds of failure of the asset converter.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace assetconv {
 
@@ -10,6 +12,14 @@ namespace assetconv {
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// An InputError of one of several input files: `index` counts them in the command line's order.
+class InputFileError : public InputError {
+ public:
+  InputFileError(std::size_t file_index, const std::string& what)
+      : InputError(what), index(file_index) {}
+  std::size_t index;
 };
 
 // The command line asks for something the converter cannot do (unknown option, bad value).

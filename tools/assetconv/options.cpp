@@ -146,12 +146,14 @@ void check_picture_options(const Options& o) {
 }
 
 void check(const Options& o) {
-  require(!o.input.empty(), "no input file");
+  require(!o.inputs.empty(), "no input file");
   require(!o.output.empty(), "no output: give -o BASE (writes BASE.cpp and BASE.h)");
   check_names(o);
   if (o.sample.empty()) return check_picture_options(o);
   require(o.tiles.empty() && o.map.empty() && o.palette.empty() && o.bitmap.empty(),
           "--sample converts a WAV file; it cannot be combined with picture outputs");
+  require(o.inputs.size() == 1, "--sample converts one WAV file, not " +
+                                    std::to_string(o.inputs.size()) + " input files");
 }
 
 }  // namespace
@@ -170,8 +172,7 @@ Options parse_options(const std::vector<std::string>& args) {
       if (i + 1 == args.size()) throw UsageError(arg + " needs a value");
       setter->second(args[++i], o);
     } else {
-      if (!o.input.empty()) throw UsageError("more than one input file: " + o.input + ", " + arg);
-      o.input = arg;
+      o.inputs.push_back(arg);
     }
   }
   check(o);

@@ -32,6 +32,11 @@ constexpr unsigned MAX_PICTURE_SIDE = 4096;
 // Throws InputError for a truncated, damaged or oversized file, or one that is no PNG.
 Picture decode_png(std::span<const std::uint8_t> bytes);
 
+// Pictures placed side by side, the first on the left, as one picture. All need the first one's
+// height, and either all have a palette, the same one, or none has. Throws InputFileError naming
+// the first picture that does not fit.
+Picture join_pictures(const std::vector<Picture>& pictures);
+
 // The console's 15-bit colour of c: bits 0-4 red, 5-9 green, 10-14 blue, each the top five bits
 // of the 8-bit channel; bit 15 clear.
 constexpr std::uint16_t to_bgr15(Rgba c) {

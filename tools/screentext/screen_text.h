@@ -2,11 +2,14 @@
 // found through its control register (screen base block and size, as the hardware surface names
 // them), each character is a block of
 // 2 × 2 map entries whose tile numbers are 4 × (c − 32) to 4 × (c − 32) + 3, counted from the
-// layer's character base block.
+// layer's character base block. A layer written with an 8×8 font (the library's text system) is
+// read by the pixels of its tiles instead.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "emulator.h"
 #include "library/hw/memories.h"
@@ -98,6 +101,37 @@ inline std::string visible_screen(const gbaemu::Emulator& emu) {
   std::string screen;
   for (unsigned row = first_row; row < first_row + 10; ++row) screen += screen_row(emu, row) + "\n";
   return screen;
+}
+
+// The character in cell (x, y) of layer `layer` drawn with an 8×8 font of 256-colour tiles,
+// recognised by its pixels: the font's tiles lie at address `font` in the image (64 bytes each,
+// tile 0 blank, tile k + 1 showing glyphs[k]). ' ' for a blank tile or a cell never drawn (entry
+// 0), '?' for a tile that is no glyph of the font.
+inline char font_glyph_at(const gbaemu::Emulator& emu, unsigned layer, unsigned x, unsigned y,
+                          std::uint32_t font, std::string_view glyphs) {
+  constexpr std::uint32_t TILE_BYTES = 64;
+  constexpr std::uint32_t CHAR_BLOCK_BYTES = 16 * 1024;
+  const std::uint16_t entry = map_entry(emu, layer, x, y);
+  if (entry == 0) return ' ';
+  const std::uint16_t cnt = emu.io(static_cast<std::uint32_t>(hw::BGCNT[layer].address));
+  if (hw::bgcnt::COLOURS_256.of(cnt) == 0) return '?';
+  const std::uint32_t tile = hw::BG_VRAM.base + hw::bgcnt::CHAR_BASE.of(cnt) * CHAR_BLOCK_BYTES +
+                             (entry & 0x3FFu) * TILE_BYTES;
+  const std::vector<std::uint8_t> pixels = emu.read_bytes(tile, TILE_BYTES);
+  for (std::size_t k = 0; k <= glyphs.size(); ++k)
+    if (emu.read_bytes(font + static_cast<std::uint32_t>(k * TILE_BYTES), TILE_BYTES) == pixels)
+      return k == 0 ? ' ' : glyphs[k - 1];
+  return '?';
+}
+
+// `count` characters of row `row` from column `column` of an 8×8-font layer (font_glyph_at).
+inline std::string font_row_text(const gbaemu::Emulator& emu, unsigned layer, unsigned row,
+                                 unsigned column, unsigned count, std::uint32_t font,
+                                 std::string_view glyphs) {
+  std::string text;
+  for (unsigned i = 0; i < count; ++i)
+    text += font_glyph_at(emu, layer, column + i, row, font, glyphs);
+  return text;
 }
 
 }  // namespace screentext

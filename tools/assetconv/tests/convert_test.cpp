@@ -2,7 +2,9 @@
 // source and decoded as the console would: the result must be the input.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "files.h"
 
@@ -152,6 +154,41 @@ TEST(TileOrder, BlocksGiveObjectOrder) {
   for (std::size_t t = 0; t < 8; ++t)
     for (unsigned p = 0; p < 64; ++p)
       ASSERT_EQ(cells[cell_of_tile[t]][p], tile_pixel(tiles, 4, t, p % 8, p / 8)) << "tile " << t;
+}
+
+// Several pictures are joined side by side: the halves of a picture, given left first, give the
+// bytes the whole picture gives, in blocks (two 16x16 objects) as in reading order, palette and
+// banner included.
+TEST(TileOrder, JoinedPicturesAreOnePicture) {
+  std::mt19937 random(11);
+  std::vector<Pixels> cells;
+  for (int i = 0; i < 8; ++i) cells.push_back(random_tile(random, 16));
+  const std::vector<Pixels> left = {cells[0], cells[1], cells[4], cells[5]};
+  const std::vector<Pixels> right = {cells[2], cells[3], cells[6], cells[7]};
+  TempDir dir;
+  write_file(dir.path("whole.png"), indexed_png(32, 16, compose(cells, 4), test_palette(16)));
+  write_file(dir.path("left.png"), indexed_png(16, 16, compose(left, 2), test_palette(16)));
+  write_file(dir.path("right.png"), indexed_png(16, 16, compose(right, 2), test_palette(16)));
+  for (const char* block : {"16x16", "32x16"}) {
+    const std::vector<std::string> options = {"--tiles", "t", "--palette", "p",
+                                              "--bpp",   "4", "--block",   block};
+    std::vector<std::string> whole = {dir.path("whole.png"), "-o", dir.path("whole")};
+    std::vector<std::string> joined = {dir.path("left.png"), dir.path("right.png"), "-o",
+                                       dir.path("joined")};
+    whole.insert(whole.end(), options.begin(), options.end());
+    joined.insert(joined.end(), options.begin(), options.end());
+    ASSERT_EQ(0, run_converter(whole).code);
+    const RunResult run = run_converter(joined);
+    ASSERT_EQ(0, run.code) << run.err;
+    auto expected = read_generated(dir.path("whole"));
+    auto actual = read_generated(dir.path("joined"));
+    EXPECT_EQ(expected["t"].bytes(), actual["t"].bytes()) << block;
+    EXPECT_EQ(expected["p"].values, actual["p"].values) << block;
+  }
+  std::ifstream source(dir.path("joined.cpp"));
+  std::string banner;
+  std::getline(source, banner);
+  EXPECT_NE(banner.find("from left.png + right.png."), std::string::npos) << banner;
 }
 
 // Rotation maps: one byte per entry; a 16-colour text map can carry a palette bank.

@@ -249,6 +249,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"WavAsPicture", [] { return SOUND; }, {"--tiles", "t"}, "not a PNG file"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Pictures joined side by side: the first one that does not fit the first picture is named.
+TEST(JoinedInputs, NameTheFileThatDoesNotFit) {
+  TempDir dir;
+  const std::vector<Rgb> grey = {{0, 0, 0}, {255, 255, 255}};
+  const std::vector<Rgb> red = {{0, 0, 0}, {255, 0, 0}};
+  write_file(dir.path("a.png"), indexed_png(8, 8, Bytes(64, 1), grey));
+  write_file(dir.path("b.png"), indexed_png(8, 8, Bytes(64, 0), grey));
+  write_file(dir.path("tall.png"), indexed_png(8, 16, Bytes(128, 1), grey));
+  write_file(dir.path("red.png"), indexed_png(8, 8, Bytes(64, 1), red));
+  Bytes rgba;
+  for (int i = 0; i < 64; ++i) rgba.insert(rgba.end(), {255, 255, 255, 255});
+  write_file(dir.path("rgb.png"), rgba_png(8, 8, rgba));
+  write_file(dir.path("bad.png"), {'n', 'o', 'p', 'e'});
+  const struct {
+    std::vector<std::string> inputs;
+    std::string culprit;
+    std::string cause;
+  } cases[] = {
+      {{"a.png", "b.png", "tall.png"},
+       "tall.png",
+       "the picture is 8x16 pixels; pictures joined side by side need the first one's height, 8"},
+      {{"a.png", "red.png"},
+       "red.png",
+       "its palette differs from the first picture's; pictures joined side by side share one "
+       "palette"},
+      {{"a.png", "rgb.png"},
+       "rgb.png",
+       "this picture has no palette and the first has one; pictures joined side by side are all "
+       "indexed or none"},
+      {{"a.png", "bad.png"}, "bad.png", "not a PNG file"},
+      {{"a.png", "missing.png"}, "missing.png", "cannot read the file: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args;
+    for (const std::string& input : c.inputs) args.push_back(dir.path(input));
+    args.insert(args.end(), {"-o", dir.path("out"), "--tiles", "t"});
+    const RunResult run = run_converter(args);
+    EXPECT_EQ(1, run.code) << c.culprit;
+    EXPECT_EQ("gba-assetconv: " + dir.path(c.culprit) + ": " + c.cause + "\n", run.err);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("out.cpp")));
+  }
+  // A fault of the joined picture names every input.
+  const RunResult run = run_converter({dir.path("a.png"), dir.path("b.png"), "-o", dir.path("out"),
+                                       "--tiles", "t", "--block", "16x16"});
+  EXPECT_EQ(1, run.code);
+  EXPECT_EQ("gba-assetconv: " + dir.path("a.png") + " + " + dir.path("b.png") +
+                ": the picture is 16x8 pixels, not a whole number of 16x16 blocks\n",
+            run.err);
+}
+
 // A wrong command line: exit code 2, the cause and a pointer to the help.
 TEST(Usage, WrongCommandLines) {
   const struct {
@@ -265,6 +315,8 @@ TEST(Usage, WrongCommandLines) {
       {{"in.png", "-o", "out", "--tiles", "t", "--palette", "t"}, "the name t is given twice"},
       {{"in.png", "-o", "out", "--tiles", "9t"}, "'9t' is not a C++ name"},
       {{"in.wav", "-o", "out", "--sample", "s", "--tiles", "t"}, "cannot be combined"},
+      {{"a.wav", "b.wav", "-o", "out", "--sample", "s"},
+       "--sample converts one WAV file, not 2 input files"},
       {{"in.png", "-o", "out", "--tiles", "t", "--bpp", "16"},
        "--bpp 16 makes a 15-bit bitmap only"},
       {{"in.png", "-o", "out", "--tiles", "t", "--map", "m", "--map-format", "rotation", "--bpp",

@@ -81,7 +81,7 @@ OUT=$("$MOVED/tumbler" run --frames 5 2>&1)
 expect_eq "run: status" 0 "$?"
 expect_has "run: prints the screen as text" "the dice screen as text" "$OUT"
 expect_eq "run: out/ holds this run's pictures and the other files" \
-  "end.png middle.png notes.txt objects.gif objects.png run.gif start.png" "$(cd "$MOVED/out" && echo *)"
+  "end.png intro.png middle.png notes.txt objects.gif objects.png run.gif start.png" "$(cd "$MOVED/out" && echo *)"
 expect_eq "run: the image rebuilt" again "$(cat "$MOVED/build/gba_tumbler.mb")"
 expect_eq "run: no tests built" "" "$(cd "$MOVED/build" && ls tests-built target-tests-built 2>/dev/null)"
 finish
