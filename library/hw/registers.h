@@ -54,7 +54,12 @@ constexpr std::uint16_t irq_enable(unsigned intno) {
 inline constexpr Field16 VCOUNT_SETTING{8, 8};
 }  // namespace dispstat
 
+// The scan line being drawn: 0 … 159 visible, 160 … 227 the vertical blank.
 inline constexpr RO16<0x04000006> VCOUNT;
+namespace vcount {
+inline constexpr std::uint16_t VBLANK_FIRST = 160;  // the line the vertical blank starts on
+inline constexpr std::uint16_t LINES = 228;         // lines a frame
+}  // namespace vcount
 
 // Background control, one register a layer.
 inline constexpr RegisterArray<std::uint16_t, 0x04000008, 4, 2> BGCNT;
