@@ -30,6 +30,7 @@ std::uint32_t vev_GetZOZedoVersion();
 
 namespace vev {
 
+// The version vev_GetZOZedoVersion returns.
 inline constexpr std::uint32_t VERSION = 0x00020008;
 
 // The display-control step of the reset: ten read-modify-write edits, in this order: forced blank
