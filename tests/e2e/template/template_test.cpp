@@ -7,8 +7,7 @@
 #include <string>
 
 #include "library/hw/memories.h"
-#include "library/hw/registers.h"
-#include "library/text.h"
+#include "tests/e2e/library_text.h"
 #include "tools/runner/emulator.h"
 
 namespace {
@@ -17,25 +16,8 @@ constexpr unsigned TEXT_LAYER = 0;
 constexpr int BALL_START_X = 112;
 constexpr int BALL_START_Y = 72;
 
-// Cell (x, y) of a text layer of the library's text system, as a character: the map entry's tile
-// counted from the font's blank tile, which fills every cell never written (column 0 is one).
-char text_cell(const gbaemu::Emulator& emu, unsigned x, unsigned y) {
-  const std::uint16_t cnt = emu.io(static_cast<std::uint32_t>(hw::BGCNT[TEXT_LAYER].address));
-  const std::uint32_t map = hw::BG_VRAM.base + hw::bgcnt::SCREEN_BASE.of(cnt) * 2048u;
-  auto tile = [&](unsigned cx, unsigned cy) {
-    return emu.read16(map + (cy * 32 + cx) * 2) & 0x3FF;
-  };
-  const unsigned blank = tile(0, 0);
-  const unsigned t = tile(x, y);
-  if (t == blank) return ' ';
-  if (t < blank || t - blank >= vev::text::FONT_TILES) return '?';
-  return vev::text::FONT_ORDER[t - blank - 1];
-}
-
 std::string text_row(const gbaemu::Emulator& emu, unsigned y, unsigned from, unsigned count) {
-  std::string row;
-  for (unsigned i = 0; i < count; ++i) row += text_cell(emu, from + i, y);
-  return row;
+  return e2e::text_row(emu, TEXT_LAYER, y, from, count);
 }
 
 class TemplateProgram : public ::testing::Test {
