@@ -19,7 +19,7 @@ namespace mbv2 {
 
 inline constexpr std::uint32_t KBD_RING_SIZE = 64;    // keyboard ring: at most 63 wait
 inline constexpr std::uint32_t FILE_RING_SIZE = 256;  // file-data ring: at most 255 wait
-inline constexpr std::uint8_t CONSOLE_ESCAPE = 27;
+inline constexpr std::uint8_t CONSOLE_ESCAPE = 27;    // a command byte follows
 
 // Command bytes after CONSOLE_ESCAPE, both ways.
 enum ConsoleCode : std::uint8_t {

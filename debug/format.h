@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+// Gives a declaration the plain symbol `name` in the image; the host build keeps the C++ name.
 #if defined(__arm__)
 #define MBV2_AS_C_SYMBOL(name) asm(#name)
 #else

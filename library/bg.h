@@ -23,6 +23,7 @@ void vev_ResetBg();
 std::uint8_t vev_GetBgType(std::uint8_t bgno);
 // Sets the video mode (0 … 7); a bitmap mode (above 2) also switches BG2 on. Layer bits stay.
 void vev_SetBgMode(std::uint8_t mode);
+// Shows layer `bgno` when `visible` is nonzero, else hides it; a layer above 3 is left alone.
 void vev_SetBgVisible(std::uint16_t bgno, std::uint16_t visible);
 // Scrolls a text layer; a layer above 3 is left alone.
 void vev_SetBgXY(std::uint16_t bgno, std::int16_t x, std::int16_t y);

@@ -8,10 +8,11 @@
 
 namespace vev {
 
+// The unit of a DMA copy: 16 or 32 bits.
+enum class DmaUnit : std::uint8_t { Halfword, Word };
 // DMA channel 3 copy of `count` units, 16-bit or 32-bit, started at once; complete on return.
 // The source loses its top four address bits. Both addresses increment; the repeat and interrupt
 // bits of DMA3CNT_H keep their values. A count of 0 copies nothing.
-enum class DmaUnit : std::uint8_t { Halfword, Word };
 void dma3_copy(volatile void* dst, const void* src, std::uint16_t count, DmaUnit unit);
 
 // DMA channel 3 fill of `count` 16-bit units from `dst` upward with `value`, started by one 32-bit

@@ -3,6 +3,7 @@
 #include "int.h"
 
 #include "assert.h"
+#include "hw/bios.h"
 
 void vev_InitIntrTable() {
   (void)hw::IME.read();
@@ -38,4 +39,22 @@ void vev_EmptyInt() {
   VEV_ASSERT_AS(false,
                 "Reached EmptyInt!!! This means you have an INT on, but not set to a function", "0",
                 40);
+}
+
+// The counter is read between halts, or continuously: a start of the vertical blank between two
+// readings is found from the two lines alone (vev::vblank_began). A halt is safe only once the
+// counter has been seen outside the vertical blank: from inside one, the next wake-up could be the
+// following blank's interrupt at the line the wait began on, and that blank would pass unseen.
+void vev_WaitVBlank() {
+  const bool irq_on = (hw::IE.read() & hw::irq::VBLANK) != 0 &&
+                      (hw::DISPSTAT.read() & hw::dispstat::VBLANK_IRQ) != 0;
+  unsigned before = hw::VCOUNT.read();
+  bool outside = before < hw::vcount::VBLANK_FIRST;
+  for (;;) {
+    if (irq_on && outside) hw::bios::halt();
+    const unsigned line = hw::VCOUNT.read();
+    if (outside && vev::vblank_began(before, line)) return;
+    outside = outside || line < hw::vcount::VBLANK_FIRST;
+    before = line;
+  }
 }

@@ -49,7 +49,23 @@ void vev_StopIntHandler(std::uint8_t intno);
 // interrupts off and returns after a key; the source stays enabled.
 void vev_EmptyInt();
 
+// Waits for the start of the next vertical blank (scan line 160) and returns in its first lines;
+// called inside a vertical blank, it waits for the following one. While the vertical-blank
+// interrupt is enabled (its IE and DISPSTAT bits, as vev_StartIntHandler(0, ...) leaves them) the
+// processor halts between interrupts, its handler runs as usual; otherwise, and while still inside
+// the vertical blank it was called in, the scan-line counter is polled. Works with interrupts off.
+void vev_WaitVBlank();
+
 namespace vev {
+
+// Whether a vertical blank began between two readings of the scan-line counter, `before` then
+// `after` (0 … 227), taken less than a frame apart: the counter went up past line 159, or wrapped
+// from line 227 to 0 with a start of the blank on either side of the wrap.
+constexpr bool vblank_began(unsigned before, unsigned after) {
+  constexpr unsigned first = hw::vcount::VBLANK_FIRST;
+  if (after >= before) return before < first && after >= first;
+  return before < first || after >= first;
+}
 
 // The enable bit of interrupt `intno` in DISPSTAT: 3, 4, 5 for the display sources 0, 1, 2; none
 // (0) for the others.

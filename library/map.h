@@ -24,29 +24,30 @@ struct alignas(4) MapSetInfo {
 
 // A rectangular window onto a map that stays where the caller keeps it.
 struct MapFragmentInfo {
-  const void* src;        // first entry of the whole source map
-  const void* frag;       // source entry at (frag_x, frag_y)
-  std::uint8_t map_rot;   // kind of the source entries
-  std::uint16_t total_x;  // source map width in tiles (the row pitch)
-  std::uint16_t total_y;  // source map height in tiles
-  std::uint16_t frag_x;
-  std::uint16_t frag_y;
-  std::uint16_t frag_w;
-  std::uint16_t frag_h;
+  const void* src;         // first entry of the whole source map
+  const void* frag;        // source entry at (frag_x, frag_y)
+  std::uint8_t map_rot;    // kind of the source entries
+  std::uint16_t total_x;   // source map width in tiles (the row pitch)
+  std::uint16_t total_y;   // source map height in tiles
+  std::uint16_t frag_x;    // the window's left column in the source map, in tiles
+  std::uint16_t frag_y;    // the window's top row in the source map, in tiles
+  std::uint16_t frag_w;    // the window's width in tiles
+  std::uint16_t frag_h;    // the window's height in tiles
   std::uint16_t row_skip;  // bytes from the end of one fragment row to the start of the next
 };
 
 // One background layer: its map and tile set, and the settings the layer operations keep.
 struct BgLayer {
-  MapSetInfo* mi;   // the layer's map; null when unset
-  TileSetInfo* ti;  // the layer's tile set; null when unset
-  std::uint16_t mosaic;
+  MapSetInfo* mi;         // the layer's map; null when unset
+  TileSetInfo* ti;        // the layer's tile set; null when unset
+  std::uint16_t mosaic;   // 1: the layer takes the mosaic effect
   std::uint16_t visible;  // 1 while switched on through this module
   std::uint16_t prio;     // 0 … 3, 0 in front
   std::int16_t rot_x;     // map pixel that vev_RotBg places at the rotation centre
-  std::int16_t rot_y;
+  std::int16_t rot_y;     // (rot_x, rot_y) is that map pixel
 };
 
+// The four background layers, by layer number.
 extern BgLayer vev_bg[4];
 
 // Loads `size_u16` map entries from `src` into a new map of the given size and kind. The whole map
@@ -55,14 +56,20 @@ MapSetInfo* vev_InitMapSet(const void* src, std::uint16_t size_u16, std::uint8_t
                            std::uint8_t map_rot);
 // A new map of the given size and kind with every entry 0.
 MapSetInfo* vev_InitMapEmptySet(std::uint8_t map_size, std::uint8_t map_rot);
+// Frees the map's video memory and its record; null does nothing.
 void vev_DeInitMapSet(MapSetInfo* mi);
 
+// A record of the frag_w × frag_h window at (frag_x, frag_y) of the total_x × total_y map at
+// `src` (entries of kind map_rot, left where they are); null after the assertion screen when the
+// heap has no room.
 MapFragmentInfo* vev_InitMapFragment(const void* src, std::uint16_t total_x, std::uint16_t total_y,
                                      std::uint16_t frag_x, std::uint16_t frag_y,
                                      std::uint8_t frag_w, std::uint8_t frag_h,
                                      std::uint8_t map_rot);
+// Moves and resizes the fragment's window within its source map; null does nothing.
 void vev_ChangeMapFragment(MapFragmentInfo* mfi, std::uint16_t frag_x, std::uint16_t frag_y,
                            std::uint8_t frag_w, std::uint8_t frag_h);
+// Frees the fragment's record (not its source map); null does nothing.
 void vev_DeInitMapFragment(MapFragmentInfo* mfi);
 // Writes the fragment into layer `bgno`'s map with its top-left entry at cell (x, y), row by row.
 void vev_InsertMapFragment(const MapFragmentInfo* mfi, std::uint8_t bgno, std::uint8_t x,

@@ -29,6 +29,7 @@ struct ObjEntry {
 };
 static_assert(sizeof(ObjEntry) == 10);
 
+// The object table: 128 entries, by object number.
 extern ObjEntry vev_obj[128];
 // The first object of the draw order. The list is empty exactly when this entry is not taken.
 extern std::uint8_t vev_obj_first;
@@ -90,8 +91,11 @@ void vev_SetObjY(std::uint8_t objno, std::int16_t y);
 void vev_SetObjXY(std::uint8_t objno, std::int16_t x, std::int16_t y);
 // 0 normal, 1 semi-transparent, 2 object window.
 void vev_SetObjMode(std::uint8_t objno, std::uint16_t obj_mode);
+// 1: the object takes the mosaic effect, 0: it does not.
 void vev_SetObjMosaic(std::uint8_t objno, std::uint8_t mosaic);
+// 1: a rotated object is drawn in a box twice its size, so that its corners are not cut.
 void vev_SetObjDblSize(std::uint8_t objno, std::uint8_t dbl_size);
+// 1: the object is drawn through its rotation set, 0: plainly (with its flips).
 void vev_SetObjRotEnable(std::uint8_t objno, std::uint8_t on);
 // The flips share bits 12 and 13 of attribute 1 with the rotation set: flips while rotation is
 // off, part of the set number while it is on.

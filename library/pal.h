@@ -7,6 +7,7 @@
 #include "hw/memories.h"
 #include "start/fast_call.h"
 
+// Sets colour `index` (0 … 255) of the background or the object palette to `colour` (15 bits).
 void vev_SetBgPalCol(std::uint8_t index, std::uint16_t colour);
 void vev_SetObjPalCol(std::uint8_t index, std::uint16_t colour);
 // Components 0 … 255 each; their low three bits are dropped.
@@ -18,9 +19,11 @@ void vev_SetObjPalColRGB(std::uint8_t index, std::uint8_t red, std::uint8_t gree
 // Copies `count` colours to background colour 0 upward; past 256 they run on into the object
 // palette, and a count above 512 stops at the end of it.
 void vev_LoadBGPal(const void* src, std::uint16_t count);
+// Copies 256 colours: the whole background palette.
 void vev_LoadBGPal256(const void* src);
 // Copies `count` colours (at most 256) to object colour 0 upward.
 void vev_LoadObjPal(const void* src, std::uint16_t count);
+// Copies 256 colours: the whole object palette.
 void vev_LoadObjPal256(const void* src);
 // Copies 16 colours to bank `pal_no` of the background palette; banks 16 … 31 are the object
 // palette's, higher banks are not written.

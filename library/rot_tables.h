@@ -40,6 +40,7 @@ constexpr std::array<std::int32_t, 360> make_table(bool cosine) {
 
 }  // namespace vev::rot_detail
 
+// Sine and cosine of 0 … 359 degrees in 8.8 fixed point (256 = 1).
 inline constexpr std::array<std::int32_t, 360> SIN_SFP32 = vev::rot_detail::make_table(false);
 inline constexpr std::array<std::int32_t, 360> COS_SFP32 = vev::rot_detail::make_table(true);
 

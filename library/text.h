@@ -18,6 +18,7 @@ struct TextInfo {
   std::uint8_t bgno;      // the layer the text system owns
 };
 
+// The text system's state, set by vev_InitText.
 extern TextInfo texti;
 // Null until vev_InitText, then &texti (also after vev_DeInitText).
 extern TextInfo* vev_text;

@@ -55,6 +55,7 @@ std::uint32_t vev_GetZOZedoVersion();
 
 namespace vev {
 
+// The version vev_GetZOZedoVersion returns.
 inline constexpr std::uint32_t VERSION = 0x00020008;
 
 // The intro with its cartridge/work-RAM decision made by the caller (vev_intro decides by the

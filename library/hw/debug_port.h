@@ -10,12 +10,13 @@
 
 namespace hw::debug_port {
 
-inline constexpr RW16<0x04FFF780> ENABLE;
-inline constexpr WO16<0x04FFF700> FLAGS;
-inline constexpr std::uintptr_t BUFFER = 0x04FFF600;
-inline constexpr std::size_t BUFFER_SIZE = 256;
-inline constexpr std::uint16_t ENABLE_KEY = 0xC0DE;
+inline constexpr RW16<0x04FFF780> ENABLE;             // takes ENABLE_KEY to switch the port on
+inline constexpr WO16<0x04FFF700> FLAGS;              // 0x100 | level hands the buffer to the log
+inline constexpr std::uintptr_t BUFFER = 0x04FFF600;  // the line's text, zero-terminated
+inline constexpr std::size_t BUFFER_SIZE = 256;       // bytes of the buffer
+inline constexpr std::uint16_t ENABLE_KEY = 0xC0DE;   // the key that switches the port on
 
+// Levels of a log line.
 enum class Level : std::uint16_t { Fatal = 0, Error = 1, Warn = 2, Info = 3, Debug = 4 };
 
 // Writes one line (at most 255 bytes of it) to the emulator's log.

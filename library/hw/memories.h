@@ -11,22 +11,26 @@
 
 namespace hw {
 
+// A memory on the 16-bit bus at `Base`, `Bytes` long, addressed by 16- or 32-bit index.
 template <std::uintptr_t Base, std::size_t Bytes>
 struct Memory16 {
-  static constexpr std::uintptr_t base = Base;
-  static constexpr std::size_t size_bytes = Bytes;
-  static constexpr std::size_t size_u16 = Bytes / 2;
+  static constexpr std::uintptr_t base = Base;        // first address
+  static constexpr std::size_t size_bytes = Bytes;    // length in bytes
+  static constexpr std::size_t size_u16 = Bytes / 2;  // length in halfwords
 
+  // The memory as halfwords or words.
   volatile std::uint16_t* halfwords() const {
     return reinterpret_cast<volatile std::uint16_t*>(Base);
   }
   volatile std::uint32_t* words() const { return reinterpret_cast<volatile std::uint32_t*>(Base); }
 
+  // Halfword or word `index` read or written.
   std::uint16_t read16(std::size_t index) const { return halfwords()[index]; }
   void write16(std::size_t index, std::uint16_t value) const { halfwords()[index] = value; }
   std::uint32_t read32(std::size_t index) const { return words()[index]; }
   void write32(std::size_t index, std::uint32_t value) const { words()[index] = value; }
 
+  // Byte `byte_offset`, read from the halfword that holds it.
   std::uint8_t read8(std::size_t byte_offset) const {
     return static_cast<std::uint8_t>(read16(byte_offset >> 1) >> ((byte_offset & 1) * 8));
   }
@@ -44,10 +48,10 @@ inline constexpr Memory16<0x05000000, 0x200> BG_PALETTE;
 inline constexpr Memory16<0x05000200, 0x200> OBJ_PALETTE;
 // A colour: three 5-bit components, bit 15 unused.
 namespace colour {
-inline constexpr Field16 RED{0, 5};
-inline constexpr Field16 GREEN{5, 5};
-inline constexpr Field16 BLUE{10, 5};
-inline constexpr unsigned COMPONENT_MAX = 31;
+inline constexpr Field16 RED{0, 5};            // 0 … 31
+inline constexpr Field16 GREEN{5, 5};          // 0 … 31
+inline constexpr Field16 BLUE{10, 5};          // 0 … 31
+inline constexpr unsigned COMPONENT_MAX = 31;  // the brightest component
 }  // namespace colour
 
 // Video RAM: background tiles and maps (32 screen base blocks of 2 KiB, 4 character base
@@ -64,10 +68,10 @@ inline constexpr std::size_t MODE5_WIDTH = 160;
 inline constexpr std::size_t MODE5_HEIGHT = 128;
 // An entry of a text layer's map (a rotation layer's map holds tile numbers of 8 bits).
 namespace screen_entry {
-inline constexpr Field16 TILE{0, 10};
-inline constexpr std::uint16_t HFLIP = 1u << 10;
-inline constexpr std::uint16_t VFLIP = 1u << 11;
-inline constexpr Field16 PALETTE{12, 4};  // 16-colour bank
+inline constexpr Field16 TILE{0, 10};             // tile number in the character base block
+inline constexpr std::uint16_t HFLIP = 1u << 10;  // mirrored left to right
+inline constexpr std::uint16_t VFLIP = 1u << 11;  // mirrored top to bottom
+inline constexpr Field16 PALETTE{12, 4};          // 16-colour bank
 }  // namespace screen_entry
 
 // Object attribute memory: 128 entries of 8 bytes.
@@ -76,7 +80,7 @@ inline constexpr Memory16<0x07000000, 0x400> OAM;
 // Objects: the attribute words of an OAM entry, the rotation sets kept in the entries' fourth
 // halfwords, and the graphics blocks of object video memory.
 namespace oam {
-inline constexpr unsigned ENTRY_COUNT = 128;
+inline constexpr unsigned ENTRY_COUNT = 128;    // entries of OAM
 inline constexpr unsigned ENTRY_HALFWORDS = 4;  // attributes 0, 1, 2 and one rotation value
 // Attribute 0
 inline constexpr std::uint16_t ATTR0_Y = 0x00FF;
@@ -98,11 +102,11 @@ inline constexpr std::uint16_t ATTR1_VFLIP = 1u << 13;
 inline constexpr unsigned ATTR1_SIZE_SHIFT = 14;
 inline constexpr std::uint16_t ATTR1_SIZE = 3u << ATTR1_SIZE_SHIFT;
 // Attribute 2
-inline constexpr std::uint16_t ATTR2_TILE = 0x03FF;  // first 32-byte block of the graphic
-inline constexpr unsigned ATTR2_PRIORITY_SHIFT = 10;
-inline constexpr std::uint16_t ATTR2_PRIORITY = 3u << ATTR2_PRIORITY_SHIFT;
-inline constexpr unsigned ATTR2_PALETTE_SHIFT = 12;  // 16-colour bank
-inline constexpr std::uint16_t ATTR2_PALETTE = 0xFu << ATTR2_PALETTE_SHIFT;
+inline constexpr std::uint16_t ATTR2_TILE = 0x03FF;   // first 32-byte block of the graphic
+inline constexpr unsigned ATTR2_PRIORITY_SHIFT = 10;  // 2 bits: 0 in front
+inline constexpr std::uint16_t ATTR2_PRIORITY = 3u << ATTR2_PRIORITY_SHIFT;  // the priority
+inline constexpr unsigned ATTR2_PALETTE_SHIFT = 12;                          // 16-colour bank
+inline constexpr std::uint16_t ATTR2_PALETTE = 0xFu << ATTR2_PALETTE_SHIFT;  // the bank
 // Rotation set n (0 … 31): PA, PB, PC, PD in the fourth halfwords of entries 4n … 4n + 3.
 inline constexpr unsigned ROTATION_SET_COUNT = 32;
 constexpr std::size_t rotation_halfword(unsigned set, unsigned k) {
@@ -118,8 +122,9 @@ inline constexpr unsigned GFX_BITMAP_MODE_FIRST_BLOCK = 512;
 
 // Battery-backed save memory, 8-bit access only.
 struct SaveMemory {
-  static constexpr std::uintptr_t base = 0x0E000000;
-  static constexpr std::size_t size_bytes = 0x8000;
+  static constexpr std::uintptr_t base = 0x0E000000;  // first address
+  static constexpr std::size_t size_bytes = 0x8000;   // 32 KiB
+  // Byte `offset` read or written.
   std::uint8_t read(std::size_t offset) const {
     return reinterpret_cast<volatile std::uint8_t*>(base)[offset];
   }
@@ -127,7 +132,7 @@ struct SaveMemory {
     reinterpret_cast<volatile std::uint8_t*>(base)[offset] = value;
   }
 };
-inline constexpr SaveMemory SRAM;
+inline constexpr SaveMemory SRAM;  // the cartridge's save memory
 
 // Work RAM and cartridge space, for code that asks where it runs.
 inline constexpr std::uintptr_t EWRAM_START = 0x02000000;

@@ -19,8 +19,8 @@ enum class Access { ReadOnly, WriteOnly, ReadWrite, Acknowledge };
 // as a number (a mode, a base block, a priority), or a bit programmed like one.
 template <std::unsigned_integral T>
 struct Field {
-  unsigned shift;
-  unsigned width;
+  unsigned shift;  // the lowest bit
+  unsigned width;  // bits in the field
 
   // The field's bits.
   constexpr T mask() const { return static_cast<T>(((std::uintmax_t{1} << width) - 1) << shift); }
@@ -29,15 +29,19 @@ struct Field {
   // The field's value within a register value.
   constexpr unsigned of(T value) const { return static_cast<unsigned>((value & mask()) >> shift); }
 };
-using Field16 = Field<std::uint16_t>;
+using Field16 = Field<std::uint16_t>;  // a field of a 16-bit register
 
+// A register of type T at run-time address `address`, with the access A allows.
 template <std::unsigned_integral T, Access A>
 struct RegisterAt {
-  std::uintptr_t address;
+  std::uintptr_t address;  // the register's address
 
+  // The register itself, for the accessors.
   volatile T& ref() const { return *reinterpret_cast<volatile T*>(address); }
 
+  // One load.
   T read() const requires(A != Access::WriteOnly) { return ref(); }
+  // One store.
   void write(T value) const requires(A == Access::WriteOnly || A == Access::ReadWrite) {
     ref() = value;
   }
@@ -45,6 +49,7 @@ struct RegisterAt {
   void set_bits(T mask) const requires(A == Access::ReadWrite) {
     ref() = static_cast<T>(ref() | mask);
   }
+  // The same step, clearing the bits of `mask`.
   void clear_bits(T mask) const requires(A == Access::ReadWrite) {
     ref() = static_cast<T>(ref() & static_cast<T>(~mask));
   }
@@ -52,9 +57,10 @@ struct RegisterAt {
   void acknowledge(T mask) const requires(A == Access::Acknowledge) { ref() = mask; }
 };
 
+// A register of type T at compile-time address `Address`.
 template <std::unsigned_integral T, std::uintptr_t Address, Access A = Access::ReadWrite>
 struct Register : RegisterAt<T, A> {
-  static constexpr std::uintptr_t address_v = Address;
+  static constexpr std::uintptr_t address_v = Address;  // the register's address
   constexpr Register() : RegisterAt<T, A>{Address} {}
 };
 
@@ -62,10 +68,12 @@ struct Register : RegisterAt<T, A> {
 template <std::unsigned_integral T, std::uintptr_t Base, std::size_t Count, std::size_t Stride,
           Access A = Access::ReadWrite>
 struct RegisterArray {
-  static constexpr std::size_t size = Count;
+  static constexpr std::size_t size = Count;  // registers in the array
+  // Register `n`.
   constexpr RegisterAt<T, A> operator[](std::size_t n) const { return {Base + n * Stride}; }
 };
 
+// A register at address A: 16 or 32 bits, read-write, read-only or write-only.
 template <std::uintptr_t A>
 using RW16 = Register<std::uint16_t, A, Access::ReadWrite>;
 template <std::uintptr_t A>

@@ -5,6 +5,7 @@
 // long call, with no linker stub in between.
 #pragma once
 
+// Declares a function of a `*.iwram.cpp` file for calls from elsewhere: a long call on the console.
 #if defined(__arm__)
 #define VEV_FAST_CALL __attribute__((long_call))
 #else
