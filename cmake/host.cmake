@@ -1,12 +1,8 @@
 # The host build: tools, host unit tests, end-to-end tests, and the cross build of the images.
 include(ExternalProject)
 
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/language.cmake)
+tumbler_language(RelWithDebInfo)
 
 set(HOST_WARNINGS -Wall -Wextra -Wshadow)
 if(TUMBLER_WERROR)

@@ -2,12 +2,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/gba.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/gba_assets.cmake)
 
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE Release CACHE STRING "" FORCE)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/language.cmake)
+tumbler_language(Release)
 set(CMAKE_C_FLAGS_RELEASE "-O2")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2")
 
